@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Turns the benchmark's raw lines into medians, ratios to xclock and PASS/MISS per target.
+
+Each raw line is key=value pairs: round=N prog=NAME and the figures of bench_probe
+(live rounds), round=0 for the Xvfb-alone baseline, round=tick for the counts on the
+headless driver.
+"""
+import argparse
+import statistics
+import sys
+
+REFERENCE = "xclock"
+PEERS = {"xclock": "xclock -digital -update 1", "xload": "xload -update 1"}
+ORDER = ["tarvel", "zolm", "xclock", "xload"]
+
+# (program, what, figure, limit) for the ratio targets.
+RATIO_TARGETS = [
+    ("tarvel", "start to first map", "map_ms", 0.3),
+    ("zolm", "start to first map", "map_ms", 0.3),
+    ("tarvel", "PSS", "pss_kb", 0.8),
+    ("zolm", "PSS", "pss_kb", 0.8),
+    ("tarvel", "CPU over an idle minute", "cpu_ms_min", 0.15),
+    ("zolm", "CPU over an idle minute", "cpu_ms_min", 0.5),
+    ("tarvel", "X server CPU over an idle minute", "xcpu_ms_min", 0.1),
+    ("zolm", "X server CPU over an idle minute", "xcpu_ms_min", 0.5),
+]
+WAKEUPS_MAX = 66
+
+
+def parse(path):
+    rows = []
+    with open(path) as f:
+        for line in f:
+            fields = dict(kv.split("=", 1) for kv in line.split() if "=" in kv)
+            if "prog" in fields:
+                rows.append(fields)
+    return rows
+
+
+def num(row, key):
+    try:
+        return float(row[key])
+    except (KeyError, ValueError):
+        return None
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def fmt(v, digits=1):
+    return "NA" if v is None else f"{v:.{digits}f}"
+
+
+def live_report(rows, idle):
+    live = [r for r in rows if r.get("round", "").isdigit() and r["round"] != "0"]
+    if not live:
+        return []
+    progs = [p for p in ORDER if any(r["prog"] == p for r in live)]
+    rounds = sorted({int(r["round"]) for r in live})
+    by = {(int(r["round"]), r["prog"]): r for r in live}
+    out = []
+    out.append(f"Live part: Xvfb 1024x768x24, no window manager, a fresh server per start; "
+               f"{len(rounds)} round(s), interleaved; figures after 5 s, idle window {idle} s; medians.")
+    out.append("CPU is the scheduler's own sum over all threads (/proc/PID/task/*/schedstat); "
+               "(stat) is utime+stime, in 10 ms clock ticks.")
+    out.append("")
+    head = (f"{'program':<28}{'map ms':>8}{'RSS MiB':>9}{'PSS MiB':>9}{'CPU ms/min':>12}"
+            f"{'(stat)':>8}{'X ms/min':>10}{'wakeups/min':>13}{'max':>6}{'X req/min':>11}{'bursts/min':>12}")
+    out.append(head)
+    for p in progs:
+        rs = [by[(k, p)] for k in rounds if (k, p) in by]
+        med = {k: median([num(r, k) for r in rs]) for k in
+               ["map_ms", "rss_kb", "pss_kb", "cpu_ms_min", "cpu_tick_ms_min", "xcpu_ms_min",
+                "vcsw_min", "xreq_min", "xbursts_min"]}
+        wmax = max([v for v in (num(r, "vcsw_min") for r in rs) if v is not None], default=None)
+        mib = lambda v: None if v is None else v / 1024
+        out.append(f"{PEERS.get(p, p.upper()):<28}{fmt(med['map_ms']):>8}{fmt(mib(med['rss_kb']), 2):>9}"
+                   f"{fmt(mib(med['pss_kb']), 2):>9}{fmt(med['cpu_ms_min']):>12}{fmt(med['cpu_tick_ms_min'], 0):>8}"
+                   f"{fmt(med['xcpu_ms_min']):>10}{fmt(med['vcsw_min']):>13}{fmt(wmax, 0):>6}"
+                   f"{fmt(med['xreq_min']):>11}{fmt(med['xbursts_min']):>12}")
+    base = [num(r, "xcpu_ms_min") for r in rows if r.get("round") == "0"]
+    if base:
+        out.append(f"{'Xvfb alone, no client':<28}{'':>8}{'':>9}{'':>9}{'':>12}{'':>8}{fmt(median(base)):>10}")
+    out.append("(X req/min and bursts/min: every request the client sent, over the first round's "
+               "recording window; a burst is a run with no gap over 200 ms)")
+    out.append("")
+
+    # Ratios, pair by pair within a round.
+    ratios = {}
+    for p in progs:
+        for key in ["map_ms", "rss_kb", "pss_kb", "cpu_ms_min", "xcpu_ms_min"]:
+            vals = []
+            for k in rounds:
+                a, ref = by.get((k, p)), by.get((k, REFERENCE))
+                if a is None or ref is None:
+                    continue
+                x, y = num(a, key), num(ref, key)
+                if x is not None and y:
+                    vals.append(x / y)
+            ratios[(p, key)] = vals
+    out.append(f"Ratios to {PEERS[REFERENCE]}, pair by pair within each round: median [each round]")
+    out.append(f"{'program':<28}{'map':>22}{'RSS':>22}{'PSS':>22}{'CPU':>22}{'X server':>22}")
+    for p in progs:
+        if p == REFERENCE:
+            continue
+        cells = []
+        for key in ["map_ms", "rss_kb", "pss_kb", "cpu_ms_min", "xcpu_ms_min"]:
+            vals = ratios[(p, key)]
+            cell = f"{fmt(median(vals), 3)} [{' '.join(f'{v:.2f}' for v in vals)}]"
+            cells.append(f"{cell:>22}")
+        out.append(f"{PEERS.get(p, p.upper()):<28}" + "".join(cells))
+    out.append("")
+
+    out.append("Targets")
+    for p, what, key, limit in RATIO_TARGETS:
+        if p not in progs:
+            out.append(f"  {p.upper():<7}{what + ' <= ' + str(limit) + ' of xclock':<52}{'':>10}  NOT RUN")
+            continue
+        m = median(ratios[(p, key)])
+        verdict = "NA" if m is None else ("PASS" if m <= limit else "MISS")
+        out.append(f"  {p.upper():<7}{what + ' <= ' + str(limit) + ' of xclock':<52}{fmt(m, 3):>10}  {verdict}")
+    for p in ("tarvel", "zolm"):
+        if p not in progs:
+            continue
+        rs = [by[(k, p)] for k in rounds if (k, p) in by]
+        vals = [v for v in (num(r, "vcsw_min") for r in rs) if v is not None]
+        m, mx = median(vals), max(vals, default=None)
+        verdict = "NA" if mx is None else ("PASS" if mx <= WAKEUPS_MAX and round(m) >= 58 else "MISS")
+        out.append(f"  {p.upper():<7}{'wakeups 60 a minute, never more than 66':<52}"
+                   f"{fmt(m) + ' (max ' + fmt(mx, 0) + ')':>10}  {verdict}")
+    rec = by.get((rounds[0], "tarvel"))
+    if rec is not None and num(rec, "xbursts_min") is not None:
+        # In elapsed mode the title changes once a minute: a window of a minute sees at
+        # most two such ticks; every other tick must send nothing.
+        b = num(rec, "xbursts_min")
+        verdict = "PASS" if b <= 2.0 else "MISS"
+        out.append(f"  {'TARVEL':<7}{'ticks that send X requests, per minute (<= 2)':<52}{fmt(b):>10}  {verdict}")
+    return out
+
+
+def tick_report(rows):
+    ticks = [r for r in rows if r.get("round") == "tick"]
+    if not ticks:
+        return []
+    out = ["", "Headless driver under callgrind (instructions) and natively (heap allocations)"]
+    out.append(f"{'program':<10}{'Ir, tick that changes nothing':>32}{'Ir, tick that changes the title':>34}"
+               f"{'allocations after start-up':>28}{'draws, unchanged tick':>24}")
+    for r in ticks:
+        out.append(f"{r['prog'].upper():<10}{r.get('nochange_ir', 'NA'):>32}{r.get('title_ir', 'NA'):>34}"
+                   f"{r.get('allocs', 'NA'):>28}{r.get('nochange_draws', 'NA'):>24}")
+    out.append("")
+    out.append("Targets")
+    for r in ticks:
+        draws, allocs = r.get("nochange_draws"), r.get("nochange_allocs")
+        ok = draws == "0" and allocs == "0"
+        out.append(f"  {r['prog'].upper():<7}{'a tick that changes nothing draws and allocates nothing':<52}"
+                   f"{'draws ' + str(draws) + ', allocs ' + str(allocs):>20}  {'PASS' if ok else 'MISS'}")
+        allocs = r.get("allocs")
+        out.append(f"  {r['prog'].upper():<7}{'no heap allocation after start-up':<52}{str(allocs):>20}  "
+                   f"{'PASS' if allocs == '0' else 'MISS'}")
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("raw")
+    ap.add_argument("--idle", default="?")
+    args = ap.parse_args()
+    rows = parse(args.raw)
+    lines = live_report(rows, args.idle) + tick_report(rows)
+    if not lines:
+        print("no figures", file=sys.stderr)
+        return 1
+    print("\n".join(lines))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
