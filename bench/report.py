@@ -141,25 +141,37 @@ def live_report(rows, idle):
 
 
 def tick_report(rows):
-    ticks = [r for r in rows if r.get("round") == "tick"]
-    if not ticks:
+    wins = [r for r in rows if r.get("round") == "tickwin"]
+    runs = {r["prog"]: r for r in rows if r.get("round") == "tickrun"}
+    files = {r["prog"]: r.get("dir", "") for r in rows if r.get("round") == "tickfiles"}
+    progs = [p for p in ORDER if any(r["prog"] == p for r in wins)]
+    if not progs:
         return []
-    out = ["", "Headless driver under callgrind (instructions) and natively (heap allocations)"]
-    out.append(f"{'program':<10}{'Ir, tick that changes nothing':>32}{'Ir, tick that changes the title':>34}"
-               f"{'allocations after start-up':>28}{'draws, unchanged tick':>24}")
-    for r in ticks:
-        out.append(f"{r['prog'].upper():<10}{r.get('nochange_ir', 'NA'):>32}{r.get('title_ir', 'NA'):>34}"
-                   f"{r.get('allocs', 'NA'):>28}{r.get('nochange_draws', 'NA'):>24}")
+    out = ["", "Headless driver: one tick per window (loop wait, WM_TIMER dispatch, the tick); "
+               "instructions under callgrind, heap allocations counted by a replaced malloc"]
+    out.append(f"{'program':<9}{'window':>8}{'title':>10}{'Ir':>12}{'draws':>7}{'presents':>10}{'allocs':>8}  title after")
+    for p in progs:
+        for r in (w for w in wins if w["prog"] == p):
+            out.append(f"{p.upper():<9}{r['window']:>8}{'changed' if r['changed'] == '1' else 'same':>10}"
+                       f"{r.get('ir', 'NA'):>12}{r['draws']:>7}{r['presents']:>10}{r['allocs']:>8}  "
+                       f"{r.get('title', '')}")
     out.append("")
     out.append("Targets")
-    for r in ticks:
-        draws, allocs = r.get("nochange_draws"), r.get("nochange_allocs")
-        ok = draws == "0" and allocs == "0"
-        out.append(f"  {r['prog'].upper():<7}{'a tick that changes nothing draws and allocates nothing':<52}"
-                   f"{'draws ' + str(draws) + ', allocs ' + str(allocs):>20}  {'PASS' if ok else 'MISS'}")
-        allocs = r.get("allocs")
-        out.append(f"  {r['prog'].upper():<7}{'no heap allocation after start-up':<52}{str(allocs):>20}  "
-                   f"{'PASS' if allocs == '0' else 'MISS'}")
+    for p in progs:
+        same = [w for w in wins if w["prog"] == p and w["changed"] == "0"]
+        changed = [w for w in wins if w["prog"] == p and w["changed"] == "1"]
+        quiet = all(w["draws"] == "0" and w["presents"] == "0" and w["allocs"] == "0" for w in same)
+        detail = ", ".join(f"{w['window']}: Ir {w.get('ir', 'NA')}" for w in same)
+        out.append(f"  {p.upper():<7}{'a tick that changes nothing draws and allocates nothing':<60}"
+                   f"{'PASS' if same and quiet else 'MISS'}  ({detail})")
+        if changed:
+            w = changed[0]
+            out.append(f"  {p.upper():<7}{'a tick that changes the title: instructions':<60}"
+                       f"Ir {w.get('ir', 'NA')}, allocs {w['allocs']}")
+        run = runs.get(p)
+        if run:
+            out.append(f"  {p.upper():<7}{'heap allocations after start-up (' + run['from_ms'] + '..' + run['to_ms'] + ' ms)':<60}"
+                       f"{run['allocs']}  (stacks: {files.get(p, '?')}/allocation-sites.txt)")
     return out
 
 

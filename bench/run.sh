@@ -49,7 +49,7 @@ build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPM_TESTS=OFF >/dev/null
 targets=(bench_probe)
 have() { cmake --build "$build" --target help | grep -qx "\.\.\. $1"; }
-for t in tarvel zolm bench_tick; do have "$t" && targets+=("$t"); done
+for t in tarvel zolm bench_tick_tarvel bench_tick_zolm; do have "$t" && targets+=("$t"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
 out=$build/bench-results/$(date +%Y%m%d-%H%M%S)
@@ -118,10 +118,8 @@ if [ "$live" = 1 ]; then
   done
 fi
 
-if [ "$callgrind" = 1 ] && [ -x "$build/bench/bench_tick" ]; then
-  bash bench/ticks.sh "$build" >>"$raw" || echo "note: the tick counts failed" >&2
-elif [ "$callgrind" = 1 ]; then
-  echo "note: bench_tick is not built yet (the programs are missing), tick counts left out" >&2
+if [ "$callgrind" = 1 ]; then
+  bash bench/ticks.sh "$build" "$out" >>"$raw" || echo "note: the tick counts failed" >&2
 fi
 
 python3 bench/report.py "$raw" --idle "$idle" | tee "$out/report.txt"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The benchmark's second part: what one tick costs on the headless driver.
+#
+# Usage: bash bench/ticks.sh BUILD_DIR OUT_DIR   (bench/run.sh calls it)
+#
+# For each program: bench_tick_<prog> under callgrind, each one-tick window dumped on its
+# own, joined with the program's own report of the window (title changed or not, draws,
+# allocations); then a native run that keeps the call stack of every heap allocation
+# after start-up. Prints raw lines for report.py; the per-function listings of each
+# window and the allocation stacks stay in OUT_DIR/ticks-<prog>/.
+set -euo pipefail
+build=$1
+out=$2
+for prog in tarvel zolm; do
+  exe=$build/bench/bench_tick_$prog
+  [ -x "$exe" ] || { echo "note: $exe is not built, left out" >&2; continue; }
+  dir=$out/ticks-$prog
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  echo "callgrind: $prog" >&2
+  USER_INI=$dir/profile-callgrind.ini valgrind --tool=callgrind --collect-atstart=no \
+    --callgrind-out-file="$dir/callgrind.out" "$exe" >"$dir/windows.txt" 2>"$dir/valgrind.log"
+  # Each dump names its window in its description and gives its instruction count.
+  declare -A ir=()
+  for f in "$dir"/callgrind.out.*; do
+    [ -e "$f" ] || continue
+    w=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
+    n=$(sed -n 's/^summary: //p' "$f")
+    [ -n "$w" ] || continue
+    ir[$w]=${n:-NA}
+    callgrind_annotate --inclusive=yes "$f" 2>/dev/null | head -40 >"$dir/$w.functions.txt" || true
+  done
+  while read -r line; do
+    case "$line" in
+      round=tickwin*)
+        w=$(sed -n 's/.* window=\([^ ]*\).*/\1/p' <<<"$line")
+        echo "$line ir=${ir[$w]:-NA}" ;;
+      *) echo "$line" ;;
+    esac
+  done <"$dir/windows.txt"
+  unset ir
+  # Natively, with the stacks of every allocation after start-up.
+  USER_INI=$dir/profile-native.ini BENCH_ALLOC_SITES=1 "$exe" >"$dir/native.txt" 2>"$dir/allocation-sites.txt"
+  echo "round=tickfiles prog=$prog dir=$dir"
+done
