@@ -10,8 +10,9 @@ import statistics
 import sys
 
 REFERENCE = "xclock"
-PEERS = {"xclock": "xclock -digital -update 1", "xload": "xload -update 1"}
-ORDER = ["tarvel", "zolm", "xclock", "xload"]
+PEERS = {"xclock": "xclock -digital -update 1", "xload": "xload -update 1",
+         "floor-xlib": "floor: Xlib, map", "floor-xft": "floor: Xlib+Xft font, map"}
+ORDER = ["tarvel", "zolm", "xclock", "xload", "floor-xlib", "floor-xft"]
 
 # (program, what, figure, limit) for the ratio targets.
 RATIO_TARGETS = [

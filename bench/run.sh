@@ -47,7 +47,7 @@ fi
 
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPM_TESTS=OFF >/dev/null
-targets=(bench_probe)
+targets=(bench_probe bench_floor)
 have() { cmake --build "$build" --target help | grep -qx "\.\.\. $1"; }
 for t in tarvel zolm bench_tick_tarvel bench_tick_zolm; do have "$t" && targets+=("$t"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
@@ -65,8 +65,8 @@ for p in tarvel zolm; do
   exe=$(find "$build" -maxdepth 3 -type f -name "$p" -perm -u+x | head -1)
   if [ -n "$exe" ]; then names+=("$p"); cmds+=("$exe"); else echo "note: $p is not built yet, left out" >&2; fi
 done
-names+=(xclock xload)
-cmds+=("xclock -digital -update 1" "xload -update 1")
+names+=(xclock xload floor-xlib floor-xft)
+cmds+=("xclock -digital -update 1" "xload -update 1" "$build/bench/bench_floor xlib" "$build/bench/bench_floor xft")
 
 xvfb_start() {  # sets xpid and DISPLAY
   local dfile=$work/display
@@ -112,7 +112,9 @@ if [ "$live" = 1 ]; then
     for k in $(seq 0 $((n - 1))); do
       i=$(( (k + r - 1) % n ))
       echo "round $r/$rounds: ${names[$i]}" >&2
-      line=$(run_one "${names[$i]}" "${cmds[$i]}" 5 "$idle" "$rec") || line="failed=1"
+      # The yardsticks only start: their idle cost is not in question.
+      case "${names[$i]}" in floor-*) w=0 wr=0 ;; *) w=$idle wr=$rec ;; esac
+      line=$(run_one "${names[$i]}" "${cmds[$i]}" 5 "$w" "$wr") || line="failed=1"
       echo "round=$r prog=${names[$i]} $line" | tee -a "$raw" >&2
     done
   done
