@@ -1,0 +1,148 @@
+#include "pm/drivers/x11/back_buffer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/x11/font.h"
+#include "pm/drivers/x11/icon_cache.h"
+
+namespace pm::x11 {
+namespace {
+
+IRect Intersect(IRect a, IRect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.cx, b.x + b.cx), y1 = std::min(a.y + a.cy, b.y + b.cy);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx,
+                       int cy)
+    : conn_(conn), font_(font), icons_(icons), window_(window) {
+    create(std::max(cx, 1), std::max(cy, 1));
+    gc_ = XCreateGC(conn_.dpy(), pixmap_, 0, nullptr);
+    XSetGraphicsExposures(conn_.dpy(), gc_, False);
+    XSetForeground(conn_.dpy(), gc_, conn_.pixel(0xFFFFFF));
+    XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx_),
+                   static_cast<unsigned>(cy_));
+}
+
+BackBuffer::~BackBuffer() {
+    if (conn_.dead()) return;
+    if (draw_) XftDrawDestroy(draw_);
+    if (gc_) XFreeGC(conn_.dpy(), gc_);
+    if (pixmap_) XFreePixmap(conn_.dpy(), pixmap_);
+}
+
+void BackBuffer::create(int cx, int cy) {
+    cx_ = cx;
+    cy_ = cy;
+    pixmap_ = XCreatePixmap(conn_.dpy(), window_, static_cast<unsigned>(cx), static_cast<unsigned>(cy),
+                            static_cast<unsigned>(conn_.depth()));
+    draw_ = XftDrawCreate(conn_.dpy(), pixmap_, conn_.visual(), conn_.colormap());
+}
+
+bool BackBuffer::resize(int cx, int cy) {
+    cx = std::max(cx, 1);
+    cy = std::max(cy, 1);
+    if (conn_.dead() || (cx == cx_ && cy == cy_)) return false;
+    const Pixmap old = pixmap_;
+    const int oldCx = cx_, oldCy = cy_;
+    XftDrawDestroy(draw_);
+    create(cx, cy);
+    XSetClipMask(conn_.dpy(), gc_, None);
+    XSetForeground(conn_.dpy(), gc_, conn_.pixel(0xFFFFFF));
+    XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    // Keep the bottom rows: platform coordinates grow from the lower-left corner.
+    const int h = std::min(oldCy, cy);
+    XCopyArea(conn_.dpy(), old, pixmap_, gc_, 0, oldCy - h, static_cast<unsigned>(std::min(oldCx, cx)),
+              static_cast<unsigned>(h), 0, cy - h);
+    XFreePixmap(conn_.dpy(), old);
+    return true;
+}
+
+XRectangle BackBuffer::toX(IRect r) const {
+    XRectangle xr;
+    xr.x = static_cast<short>(r.x);
+    xr.y = static_cast<short>(cy_ - (r.y + r.cy));
+    xr.width = static_cast<unsigned short>(std::max(0, r.cx));
+    xr.height = static_cast<unsigned short>(std::max(0, r.cy));
+    return xr;
+}
+
+void BackBuffer::begin(IRect dirty) {
+    dirty_ = Intersect(dirty, IRect{0, 0, cx_, cy_});
+    setClip(dirty_);
+}
+
+void BackBuffer::present(bool shown) {
+    if (conn_.dead()) return;
+    if (shown && dirty_.cx > 0 && dirty_.cy > 0) {
+        const XRectangle r = toX(dirty_);
+        XSetClipMask(conn_.dpy(), gc_, None);
+        XCopyArea(conn_.dpy(), pixmap_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
+    }
+    XFlush(conn_.dpy());
+}
+
+void BackBuffer::copyToWindow(int x, int y, int w, int h) {
+    if (conn_.dead()) return;
+    XSetClipMask(conn_.dpy(), gc_, None);
+    XCopyArea(conn_.dpy(), pixmap_, window_, gc_, x, y, static_cast<unsigned>(w),
+              static_cast<unsigned>(h), x, y);
+}
+
+void BackBuffer::setClip(IRect r) {
+    if (conn_.dead()) return;
+    XRectangle xr = toX(Intersect(r, dirty_));
+    clip_ = xr;
+    XSetClipRectangles(conn_.dpy(), gc_, 0, 0, &xr, 1, Unsorted);
+    XftDrawSetClipRectangles(draw_, 0, 0, &xr, 1);
+}
+
+void BackBuffer::fill(IRect r, uint32_t rgb) {
+    if (conn_.dead() || r.cx <= 0 || r.cy <= 0) return;
+    const XRectangle xr = toX(r);
+    XSetForeground(conn_.dpy(), gc_, conn_.pixel(rgb));
+    XFillRectangle(conn_.dpy(), pixmap_, gc_, xr.x, xr.y, xr.width, xr.height);
+}
+
+void BackBuffer::line(int x0, int y0, int x1, int y1, uint32_t rgb) {
+    if (conn_.dead()) return;
+    XSetForeground(conn_.dpy(), gc_, conn_.pixel(rgb));
+    // A zero-width line with butt caps draws both ends, as the canvas promises.
+    XDrawLine(conn_.dpy(), pixmap_, gc_, x0, yx(y0), x1, yx(y1));
+}
+
+void BackBuffer::text(int x, int baseline, const char* cp437, int len, uint32_t rgb) {
+    if (conn_.dead() || !font_.xft() || len <= 0) return;
+    const XftColor* colour = conn_.xftColor(rgb);
+    if (!colour) return;
+    const std::string utf8 = Cp437ToUtf8(cp437, len);
+    // The baseline is a pixel row; the glyphs' ink lies above it.
+    XftDrawStringUtf8(draw_, colour, font_.xft(), x, cy_ - baseline,
+                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+void BackBuffer::icon(int x, int y, const IconImage& img) {
+    const IconCache::Entry* e = icons_.get(img);
+    if (!e) return;
+    // The mask takes the place of the clip rectangle, so copy only the part inside it.
+    const int ix = x, iy = cy_ - (y + e->cy);  // the icon's top-left in X coordinates
+    const int x0 = std::max<int>(ix, clip_.x), y0 = std::max<int>(iy, clip_.y);
+    const int x1 = std::min<int>(ix + e->cx, clip_.x + clip_.width);
+    const int y1 = std::min<int>(iy + e->cy, clip_.y + clip_.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    Display* dpy = conn_.dpy();
+    XSetClipMask(dpy, gc_, e->mask);
+    XSetClipOrigin(dpy, gc_, ix, iy);
+    XCopyArea(dpy, e->image, pixmap_, gc_, x0 - ix, y0 - iy, static_cast<unsigned>(x1 - x0),
+              static_cast<unsigned>(y1 - y0), x0, y0);
+    XSetClipOrigin(dpy, gc_, 0, 0);
+    XSetClipRectangles(dpy, gc_, 0, 0, &clip_, 1, Unsorted);
+}
+
+}  // namespace pm::x11

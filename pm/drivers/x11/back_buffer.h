@@ -1,0 +1,63 @@
+// back_buffer.h - the off-screen picture of one top-level window: a Pixmap with its GC
+// and XftDraw. The core paints into it through the Canvas; present() puts the dirty
+// rectangle on the window in one copy, and an Expose is answered from it without the
+// core. Nothing is ever drawn straight onto the window, so nothing flickers.
+#ifndef PM_DRIVERS_X11_BACK_BUFFER_H
+#define PM_DRIVERS_X11_BACK_BUFFER_H
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+#include "pm/core/driver.h"
+
+namespace pm::x11 {
+
+class Connection;
+class Font;
+class IconCache;
+
+class BackBuffer : public Canvas {
+public:
+    BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx, int cy);
+    ~BackBuffer() override;
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
+    // A new size keeps what fits of the old picture; returns true when the size changed
+    // (the rest of the picture then needs painting).
+    bool resize(int cx, int cy);
+    int width() const { return cx_; }
+    int height() const { return cy_; }
+
+    void begin(IRect dirty);
+    // Copies the dirty rectangle of the last paint to the window (when shown).
+    void present(bool shown);
+    // Copies an X rectangle (top-left origin) to the window, for Expose.
+    void copyToWindow(int x, int y, int w, int h);
+
+    void setClip(IRect r) override;
+    void fill(IRect r, uint32_t rgb) override;
+    void line(int x0, int y0, int x1, int y1, uint32_t rgb) override;
+    void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override;
+    void icon(int x, int y, const IconImage& img) override;
+
+private:
+    void create(int cx, int cy);
+    int yx(int y) const { return cy_ - 1 - y; }  // a platform row to an X row
+    XRectangle toX(IRect r) const;
+
+    Connection& conn_;
+    Font& font_;
+    IconCache& icons_;
+    Window window_;
+    Pixmap pixmap_ = None;
+    GC gc_ = nullptr;
+    XftDraw* draw_ = nullptr;
+    int cx_ = 1, cy_ = 1;
+    IRect dirty_;
+    XRectangle clip_{};
+};
+
+}  // namespace pm::x11
+
+#endif  // PM_DRIVERS_X11_BACK_BUFFER_H

@@ -1,0 +1,162 @@
+#include "pm/drivers/x11/connection.h"
+
+#include <X11/Xatom.h>
+
+namespace pm::x11 {
+namespace {
+
+bool& Dead() {
+    static bool dead = false;
+    return dead;
+}
+
+int OnIoError(Display*) {
+    Dead() = true;
+    return 0;
+}
+
+// Called by Xlib after OnIoError; returning (instead of exit) leaves the ending to us.
+void OnIoErrorExit(Display*, void*) { Dead() = true; }
+
+// A protocol error (a window the window manager already destroyed, a focus request the
+// server refused) is no reason to end; the core carries on.
+int OnProtocolError(Display*, XErrorEvent*) { return 0; }
+
+int ShiftOf(unsigned long mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+int BitsOf(unsigned long mask) {
+    int n = 0;
+    for (; mask; mask >>= 1) n += static_cast<int>(mask & 1);
+    return n;
+}
+
+unsigned long Scale(uint32_t v8, unsigned long mask) {
+    const int bits = BitsOf(mask);
+    const unsigned long v = bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8))
+                                      : (static_cast<unsigned long>(v8) >> (8 - bits));
+    return (v << ShiftOf(mask)) & mask;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::Open() {
+    XrmInitialize();
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return nullptr;
+    return std::unique_ptr<Connection>(new Connection(dpy));
+}
+
+Connection::Connection(Display* dpy)
+    : dpy_(dpy),
+      screen_(DefaultScreen(dpy)),
+      root_(RootWindow(dpy, screen_)),
+      visual_(DefaultVisual(dpy, screen_)),
+      colormap_(DefaultColormap(dpy, screen_)),
+      depth_(DefaultDepth(dpy, screen_)),
+      width_(DisplayWidth(dpy, screen_)),
+      height_(DisplayHeight(dpy, screen_)) {
+    Dead() = false;
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnIoError);
+    XSetIOErrorExitHandler(dpy_, OnIoErrorExit, nullptr);
+
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_MOTIF_WM_HINTS",
+                           "UTF8_STRING",
+                           "_NET_WM_NAME",
+                           "_NET_WM_PID",
+                           "_NET_WM_ICON",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                           "_NET_SUPPORTED",
+                           "_NET_WM_MOVERESIZE",
+                           "_NET_ACTIVE_WINDOW"};
+    constexpr int kCount = sizeof(names) / sizeof(names[0]);
+    static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
+    Atom got[kCount] = {};
+    XInternAtoms(dpy_, const_cast<char**>(names), kCount, False, got);
+    Atom* slots[kCount] = {&atoms_.wmProtocols,
+                           &atoms_.wmDeleteWindow,
+                           &atoms_.motifWmHints,
+                           &atoms_.utf8String,
+                           &atoms_.netWmName,
+                           &atoms_.netWmPid,
+                           &atoms_.netWmIcon,
+                           &atoms_.netWmWindowType,
+                           &atoms_.netWmWindowTypeNormal,
+                           &atoms_.netWmWindowTypeDialog,
+                           &atoms_.netWmWindowTypeDropdownMenu,
+                           &atoms_.netSupported,
+                           &atoms_.netWmMoveresize,
+                           &atoms_.netActiveWindow};
+    for (int i = 0; i < kCount; ++i) *slots[i] = got[i];
+
+    if (const char* rms = XResourceManagerString(dpy_)) db_ = XrmGetStringDatabase(rms);
+}
+
+Connection::~Connection() {
+    if (db_) XrmDestroyDatabase(db_);
+    if (!Dead()) {
+        for (auto& [rgb, c] : colours_) XftColorFree(dpy_, visual_, colormap_, &c);
+    }
+    // After an IO error Xlib only releases its memory here; it sends nothing.
+    XCloseDisplay(dpy_);
+}
+
+bool Connection::dead() const { return Dead(); }
+
+unsigned long Connection::pixel(uint32_t rgb) const {
+    return Scale((rgb >> 16) & 0xFF, visual_->red_mask) |
+           Scale((rgb >> 8) & 0xFF, visual_->green_mask) | Scale(rgb & 0xFF, visual_->blue_mask);
+}
+
+const XftColor* Connection::xftColor(uint32_t rgb) {
+    auto it = colours_.find(rgb);
+    if (it != colours_.end()) return &it->second;
+    XRenderColor rc;
+    rc.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
+    rc.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
+    rc.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
+    rc.alpha = 0xFFFF;
+    XftColor c{};
+    if (!XftColorAllocValue(dpy_, visual_, colormap_, &rc, &c)) return nullptr;
+    return &colours_.emplace(rgb, c).first->second;
+}
+
+std::optional<std::string> Connection::resource(const char* name, const char* cls) const {
+    if (!db_) return std::nullopt;
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(db_, name, cls, &type, &value) || !value.addr) return std::nullopt;
+    return std::string(value.addr);
+}
+
+bool Connection::wmSupports(Atom atom) const {
+    if (Dead()) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, root_, atoms_.netSupported, 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (data && type == XA_ATOM && format == 32) {
+        const auto* list = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = list[i] == atom;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,75 @@
+// connection.h - the one Xlib connection of the process: display, screen, visual, the
+// atoms we use, the X resource database, colours, and the handling of X errors.
+//
+// Losing the server must not end the process inside Xlib: the IO error handler and the
+// IO error exit handler only mark the connection dead, every later call becomes a no-op,
+// and the event loop tells the core to quit so the program runs its normal teardown.
+#ifndef PM_DRIVERS_X11_CONNECTION_H
+#define PM_DRIVERS_X11_CONNECTION_H
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pm::x11 {
+
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, motifWmHints, utf8String, netWmName, netWmPid,
+        netWmIcon, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog,
+        netWmWindowTypeDropdownMenu, netSupported, netWmMoveresize, netActiveWindow;
+};
+
+class Connection {
+public:
+    // nullptr when the display cannot be opened.
+    static std::unique_ptr<Connection> Open();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* dpy() const { return dpy_; }
+    int screen() const { return screen_; }
+    Window root() const { return root_; }
+    Visual* visual() const { return visual_; }
+    Colormap colormap() const { return colormap_; }
+    int depth() const { return depth_; }
+    const Atoms& atoms() const { return atoms_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // True once the server is gone; from then on nothing may touch Xlib.
+    bool dead() const;
+
+    unsigned long pixel(uint32_t rgb) const;
+    const XftColor* xftColor(uint32_t rgb);
+
+    // A string from the server's resource database (xrdb), looked up as name/class.
+    std::optional<std::string> resource(const char* name, const char* cls) const;
+
+    // Whether the window manager lists atom in _NET_SUPPORTED (read afresh: it may restart).
+    bool wmSupports(Atom atom) const;
+
+private:
+    explicit Connection(Display* dpy);
+
+    Display* dpy_;
+    int screen_;
+    Window root_;
+    Visual* visual_;
+    Colormap colormap_;
+    int depth_;
+    int width_, height_;
+    Atoms atoms_{};
+    XrmDatabase db_ = nullptr;
+    std::map<uint32_t, XftColor> colours_;
+};
+
+}  // namespace pm::x11
+
+#endif  // PM_DRIVERS_X11_CONNECTION_H

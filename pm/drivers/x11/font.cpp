@@ -1,0 +1,42 @@
+#include "pm/drivers/x11/font.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/cp437.h"
+
+namespace pm::x11 {
+
+Font::Font(Connection& conn, double points) : conn_(conn) {
+    if (auto v = conn.resource("Xft.dpi", "Xft.Dpi")) {
+        const double d = std::strtod(v->c_str(), nullptr);
+        if (d >= 30.0 && d <= 1000.0) dpi_ = d;
+    }
+    font_ = XftFontOpen(conn.dpy(), conn.screen(), XFT_FAMILY, XftTypeString, "DejaVu Sans",
+                        XFT_SIZE, XftTypeDouble, points, XFT_DPI, XftTypeDouble, dpi_, nullptr);
+    if (!font_) font_ = XftFontOpenName(conn.dpy(), conn.screen(), "sans-10");
+    if (!font_) return;
+    info_.ascent = font_->ascent;
+    info_.descent = font_->descent;
+    info_.maxCharInc = font_->max_advance_width;
+    // The average width of the Latin letters, as the dialog units expect.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int n = static_cast<int>(sizeof(kLetters) - 1);
+    info_.aveCharWidth = (width(kLetters, n) + n / 2) / n;
+}
+
+Font::~Font() {
+    if (font_ && !conn_.dead()) XftFontClose(conn_.dpy(), font_);
+}
+
+int Font::width(const char* cp437, int len) const {
+    if (!font_ || len <= 0 || conn_.dead()) return 0;
+    const std::string utf8 = Cp437ToUtf8(cp437, len);
+    XGlyphInfo gi{};
+    XftTextExtentsUtf8(conn_.dpy(), font_, reinterpret_cast<const FcChar8*>(utf8.data()),
+                       static_cast<int>(utf8.size()), &gi);
+    return gi.xOff;
+}
+
+}  // namespace pm::x11

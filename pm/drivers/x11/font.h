@@ -1,0 +1,37 @@
+// font.h - the driver's one font (DejaVu Sans through Xft and fontconfig), sized in
+// points at the display's Xft.dpi, so a larger dpi gives larger text and, through the
+// dialog units the core derives from it, proportionally larger dialogs.
+#ifndef PM_DRIVERS_X11_FONT_H
+#define PM_DRIVERS_X11_FONT_H
+
+#include <X11/Xft/Xft.h>
+
+#include "pm/core/driver.h"
+
+namespace pm::x11 {
+
+class Connection;
+
+class Font {
+public:
+    Font(Connection& conn, double points);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    XftFont* xft() const { return font_; }
+    const FontInfo& info() const { return info_; }
+    double dpi() const { return dpi_; }
+    // Advance width of a code page 437 text: the same measure that drawing uses.
+    int width(const char* cp437, int len) const;
+
+private:
+    Connection& conn_;
+    XftFont* font_ = nullptr;
+    double dpi_ = 96.0;
+    FontInfo info_;
+};
+
+}  // namespace pm::x11
+
+#endif  // PM_DRIVERS_X11_FONT_H

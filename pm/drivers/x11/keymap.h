@@ -1,0 +1,22 @@
+// keymap.h - X key symbols and modifier state turned into the platform's key codes:
+// VK_* for the keys the system knows by name, code page 437 characters for the rest.
+#ifndef PM_DRIVERS_X11_KEYMAP_H
+#define PM_DRIVERS_X11_KEYMAP_H
+
+#include <cstdint>
+
+namespace pm::x11 {
+
+struct KeyCode {
+    uint16_t vk = 0;  // VK_* or 0
+    uint16_t ch = 0;  // code page 437 character or 0
+};
+
+// keysym is an X KeySym (as unsigned long, so that this header needs no X header).
+KeyCode TranslateKeysym(unsigned long keysym);
+// KC_SHIFT, KC_CTRL and KC_ALT from an X event's modifier state.
+uint32_t ModifierFlags(unsigned int state);
+
+}  // namespace pm::x11
+
+#endif  // PM_DRIVERS_X11_KEYMAP_H

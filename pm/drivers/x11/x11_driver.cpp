@@ -1,0 +1,370 @@
+#include "pm/drivers/x11/x11_driver.h"
+
+#include <X11/Xutil.h>
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/font.h"
+#include "pm/drivers/x11/icon_cache.h"
+#include "pm/drivers/x11/keymap.h"
+#include "pm/drivers/x11/top_window.h"
+
+namespace pm::x11 {
+namespace {
+
+constexpr double kPoints = 10.0;
+constexpr long kMoveResizeMove = 8;     // _NET_WM_MOVERESIZE_MOVE
+constexpr long kSourceApplication = 1;  // EWMH source indication
+
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Platform button numbers: 1 left, 2 right, 3 middle; X numbers 2 middle, 3 right.
+int PlatformButton(unsigned int xButton) {
+    switch (xButton) {
+        case Button1: return 1;
+        case Button3: return 2;
+        case Button2: return 3;
+        default: return 0;  // wheel and extra buttons
+    }
+}
+
+unsigned int XButton(int platform) { return platform == 2 ? Button3 : platform == 3 ? Button2 : Button1; }
+
+void SendToRoot(Connection& c, Window w, Atom type, const long (&data)[5]) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) ev.xclient.data.l[i] = data[i];
+    XSendEvent(c.dpy(), c.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+}  // namespace
+
+X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
+    font_ = std::make_unique<Font>(*conn_, kPoints);
+    icons_ = std::make_unique<IconCache>(*conn_);
+
+    const FontInfo fi = font_->info();
+    const double scale = font_->dpi() / 96.0;
+    metrics_.border = 1;
+    metrics_.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * scale)));
+    metrics_.titleBarHeight = fi.height() + 6;
+    metrics_.menuItemHeight = fi.height() + 6;
+    metrics_.iconSize = 32;
+    // Xt's multiClickTime, where the user has set one, is the double-click time.
+    std::string name = program_invocation_short_name;
+    std::string cls = name;
+    if (!cls.empty()) cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
+    if (auto v = conn_->resource((name + ".multiClickTime").c_str(), (cls + ".MultiClickTime").c_str())) {
+        const long ms = std::strtol(v->c_str(), nullptr, 10);
+        if (ms >= 50 && ms <= 5000) metrics_.dblClickMs = static_cast<int>(ms);
+    }
+
+    // Ending signals arrive through the loop, never in the middle of Xlib.
+    const sigset_t set = EndingSignals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+X11Driver::~X11Driver() {
+    tops_.clear();
+    byWindow_.clear();
+    icons_.reset();
+    font_.reset();
+    conn_.reset();
+    if (signalFd_ >= 0) close(signalFd_);
+    const sigset_t set = EndingSignals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool X11Driver::live() const { return !conn_->dead(); }
+
+TopWindow* X11Driver::find(HWND top) {
+    auto it = tops_.find(top);
+    return it == tops_.end() ? nullptr : it->second.get();
+}
+
+HWND X11Driver::hwndOf(Window w) const {
+    auto it = byWindow_.find(w);
+    return it == byWindow_.end() ? NULLHANDLE : it->second;
+}
+
+int X11Driver::screenWidth() { return conn_->width(); }
+int X11Driver::screenHeight() { return conn_->height(); }
+FontInfo X11Driver::font() { return font_->info(); }
+int X11Driver::textWidth(const char* cp437, int len) { return font_->width(cp437, len); }
+Metrics X11Driver::metrics() { return metrics_; }
+
+int64_t X11Driver::nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int64_t X11Driver::eventTime(Time t) {
+    // Server times, carried onto our clock: exact between events, and without the wrap
+    // of the server's 32-bit milliseconds.
+    if (!haveTimeBase_) {
+        haveTimeBase_ = true;
+        lastServerTime_ = t;
+        lastEventMs_ = nowMs();
+        return lastEventMs_;
+    }
+    const auto delta = static_cast<int32_t>(static_cast<uint32_t>(t - lastServerTime_));
+    lastServerTime_ = t;
+    lastEventMs_ += delta;
+    return lastEventMs_;
+}
+
+void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
+    bool delivered = live() && drain(sink);
+    for (auto& [hwnd, top] : tops_)
+        if (top->lost) {
+            top->lost = false;
+            sink.exposed(hwnd);
+            delivered = true;
+        }
+    if (!live() && !quitSent_) {
+        quitSent_ = true;
+        sink.quit();
+        return;
+    }
+    if (delivered) return;
+
+    int timeout = -1;
+    if (deadlineMs >= 0)
+        timeout = static_cast<int>(std::clamp<int64_t>(deadlineMs - nowMs(), 0, 24 * 3600 * 1000));
+    pollfd fds[2] = {{live() ? ConnectionNumber(conn_->dpy()) : -1, POLLIN, 0},
+                     {signalFd_, POLLIN, 0}};
+    if (poll(fds, 2, timeout) <= 0) return;
+    if (fds[1].revents & POLLIN) readSignals(sink);
+    if (fds[0].revents) drain(sink);  // also notices a hung-up connection
+    if (!live() && !quitSent_) {
+        quitSent_ = true;
+        sink.quit();
+    }
+}
+
+bool X11Driver::readSignals(InputSink& sink) {
+    bool any = false;
+    signalfd_siginfo si{};
+    while (read(signalFd_, &si, sizeof(si)) == static_cast<ssize_t>(sizeof(si))) {
+        sink.quit();
+        any = true;
+    }
+    return any;
+}
+
+bool X11Driver::drain(InputSink& sink) {
+    bool delivered = false, copied = false;
+    while (live() && XPending(conn_->dpy()) > 0) {
+        XEvent ev;
+        XNextEvent(conn_->dpy(), &ev);
+        if (ev.type == Expose) copied = true;
+        if (handle(ev, sink)) delivered = true;
+    }
+    if (copied && live()) XFlush(conn_->dpy());
+    return delivered;
+}
+
+bool X11Driver::handle(XEvent& ev, InputSink& sink) {
+    const HWND hwnd = hwndOf(ev.xany.window);
+    TopWindow* t = find(hwnd);
+    if (!t) return false;
+    Display* dpy = conn_->dpy();
+    const int h = std::max(t->rect().cy, 1);
+    switch (ev.type) {
+        case Expose:
+            t->buffer().copyToWindow(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+            return false;
+        case ButtonPress:
+        case ButtonRelease: {
+            const int b = PlatformButton(ev.xbutton.button);
+            if (!b) return false;
+            sink.button(hwnd, ev.xbutton.x, h - 1 - ev.xbutton.y, b, ev.type == ButtonPress,
+                        ModifierFlags(ev.xbutton.state), eventTime(ev.xbutton.time));
+            return true;
+        }
+        case MotionNotify: {
+            XEvent next;
+            while (XCheckTypedWindowEvent(dpy, ev.xmotion.window, MotionNotify, &next)) ev = next;
+            sink.motion(hwnd, ev.xmotion.x, h - 1 - ev.xmotion.y, ModifierFlags(ev.xmotion.state),
+                        eventTime(ev.xmotion.time));
+            return true;
+        }
+        case KeyPress:
+        case KeyRelease: {
+            char buf[16];
+            KeySym sym = NoSymbol;
+            XLookupString(&ev.xkey, buf, sizeof(buf), &sym, nullptr);
+            eventTime(ev.xkey.time);
+            const KeyCode k = TranslateKeysym(sym);
+            if (!k.vk && !k.ch) return false;
+            uint32_t kc = ModifierFlags(ev.xkey.state);
+            if (k.vk) kc |= KC_VIRTUALKEY;
+            if (k.ch) kc |= KC_CHAR;
+            if (ev.type == KeyRelease) kc |= KC_KEYUP;
+            sink.key(hwnd, k.vk, k.ch, kc);
+            return true;
+        }
+        case ClientMessage:
+            if (ev.xclient.message_type == conn_->atoms().wmProtocols && ev.xclient.format == 32 &&
+                static_cast<Atom>(ev.xclient.data.l[0]) == conn_->atoms().wmDeleteWindow) {
+                sink.closeRequest(hwnd);
+                return true;
+            }
+            return false;
+        case ReparentNotify:
+            t->noteParent(ev.xreparent.parent);
+            return false;
+        case ConfigureNotify: {
+            int x = 0, y = 0;
+            if (t->kind() == TopKind::Popup || !t->realPosition(ev.xconfigure, x, y)) return false;
+            if (x == t->rect().x && y == t->rect().y) return false;
+            t->setPosition(x, y);
+            sink.moved(hwnd, x, y);
+            return true;
+        }
+        case MapNotify:
+            t->noteMapped(true);
+            if (t->wantsActivation) requestActivation(*t);
+            return false;
+        case UnmapNotify:
+            t->noteMapped(false);
+            return false;
+        case FocusIn:
+        case FocusOut:
+            // Grabs (our menus' among them) move the focus only for their duration.
+            if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return false;
+            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return false;
+            sink.focusChanged(hwnd, ev.type == FocusIn);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void X11Driver::createTop(HWND top, const TopSpec& spec) {
+    if (!live() || find(top)) return;
+    Window owner = None;
+    if (TopWindow* o = find(spec.owner)) owner = o->window();
+    auto t = std::make_unique<TopWindow>(*conn_, *font_, *icons_, spec, owner);
+    byWindow_[t->window()] = top;
+    tops_[top] = std::move(t);
+}
+
+void X11Driver::destroyTop(HWND top) {
+    auto it = tops_.find(top);
+    if (it == tops_.end()) return;
+    byWindow_.erase(it->second->window());
+    tops_.erase(it);
+}
+
+void X11Driver::setTopRect(HWND top, IRect screenRect) {
+    if (TopWindow* t = find(top); t && live()) t->setRect(screenRect);
+}
+
+void X11Driver::showTop(HWND top, bool visible) {
+    if (TopWindow* t = find(top); t && live()) t->show(visible);
+}
+
+void X11Driver::setTopTitle(HWND top, const char* cp437) {
+    if (TopWindow* t = find(top); t && live()) t->setTitle(cp437);
+}
+
+void X11Driver::setTopIcon(HWND top, const IconImage& icon) {
+    if (TopWindow* t = find(top); t && live()) t->setIcon(icon);
+}
+
+void X11Driver::activateTop(HWND top) {
+    TopWindow* t = find(top);
+    if (!t || !live() || t->kind() == TopKind::Popup) return;
+    requestActivation(*t);
+}
+
+void X11Driver::requestActivation(TopWindow& t) {
+    if (!t.mapped()) {
+        t.wantsActivation = true;  // done when the MapNotify comes
+        return;
+    }
+    t.wantsActivation = false;
+    if (conn_->wmSupports(conn_->atoms().netActiveWindow)) {
+        const long data[5] = {kSourceApplication, static_cast<long>(lastServerTime_), 0, 0, 0};
+        SendToRoot(*conn_, t.window(), conn_->atoms().netActiveWindow, data);
+    } else {
+        XSetInputFocus(conn_->dpy(), t.window(), RevertToParent, CurrentTime);
+    }
+}
+
+// The core refuses input to a disabled window itself; the window manager need not know.
+void X11Driver::setTopEnabled(HWND, bool) {}
+
+Canvas* X11Driver::beginPaint(HWND top, IRect dirty) {
+    TopWindow* t = find(top);
+    if (!t || !live()) return nullptr;
+    t->buffer().begin(dirty);
+    return &t->buffer();
+}
+
+void X11Driver::endPaint(HWND top) {
+    if (TopWindow* t = find(top); t && live()) t->buffer().present(t->shown());
+}
+
+bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
+    TopWindow* t = find(top);
+    if (!t || !live() || t->kind() == TopKind::Popup) return false;
+    if (!conn_->wmSupports(conn_->atoms().netWmMoveresize)) return false;
+    // The window manager can only take the pointer once our implicit grab is released.
+    XUngrabPointer(conn_->dpy(), CurrentTime);
+    const long data[5] = {screenX, conn_->height() - 1 - screenY, kMoveResizeMove,
+                          static_cast<long>(XButton(button)), kSourceApplication};
+    SendToRoot(*conn_, t->window(), conn_->atoms().netWmMoveresize, data);
+    XFlush(conn_->dpy());
+    return true;
+}
+
+void X11Driver::grab(HWND top, bool on) {
+    TopWindow* t = find(top);
+    if (!t || !live()) return;
+    Display* dpy = conn_->dpy();
+    if (!on) {
+        XUngrabPointer(dpy, CurrentTime);
+        XUngrabKeyboard(dpy, CurrentTime);
+        XFlush(dpy);
+        return;
+    }
+    // The pointer with owner events, so clicks inside our windows route normally and
+    // the rest come to the popup at coordinates outside it; every key to the popup.
+    // A window manager may hold the keyboard for a moment after its own binding.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int p = XGrabPointer(dpy, t->window(), True,
+                                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        const int k = XGrabKeyboard(dpy, t->window(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if ((p == GrabSuccess && k == GrabSuccess) || !live()) break;
+        timespec ts{0, 5 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+    }
+    XFlush(dpy);
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,74 @@
+// x11_driver.h - the display driver for a real X server: one connection, one font, one
+// native window per top-level window of the core, and the one event loop of the
+// process, which waits on the X connection, a signal fd and the next timer deadline.
+#ifndef PM_DRIVERS_X11_X11_DRIVER_H
+#define PM_DRIVERS_X11_X11_DRIVER_H
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+
+#include "pm/core/driver.h"
+
+namespace pm::x11 {
+
+class Connection;
+class Font;
+class IconCache;
+class TopWindow;
+
+class X11Driver : public Driver {
+public:
+    // Takes over an open connection; blocks SIGTERM, SIGINT and SIGHUP for its signal fd.
+    explicit X11Driver(std::unique_ptr<Connection> conn);
+    ~X11Driver() override;
+
+    int screenWidth() override;
+    int screenHeight() override;
+    FontInfo font() override;
+    int textWidth(const char* cp437, int len) override;
+    Metrics metrics() override;
+    int64_t nowMs() override;
+    void wait(int64_t deadlineMs, InputSink& sink) override;
+
+    void createTop(HWND top, const TopSpec& spec) override;
+    void destroyTop(HWND top) override;
+    void setTopRect(HWND top, IRect screenRect) override;
+    void showTop(HWND top, bool visible) override;
+    void setTopTitle(HWND top, const char* cp437) override;
+    void setTopIcon(HWND top, const IconImage& icon) override;
+    void activateTop(HWND top) override;
+    void setTopEnabled(HWND top, bool enabled) override;
+    Canvas* beginPaint(HWND top, IRect dirty) override;
+    void endPaint(HWND top) override;
+    bool startMove(HWND top, int screenX, int screenY, int button) override;
+    void grab(HWND top, bool on) override;
+
+private:
+    TopWindow* find(HWND top);
+    HWND hwndOf(Window w) const;
+    bool live() const;
+    // Delivers every event Xlib has; returns true when something reached the sink.
+    bool drain(InputSink& sink);
+    bool handle(XEvent& ev, InputSink& sink);
+    bool readSignals(InputSink& sink);
+    void requestActivation(TopWindow& t);
+    int64_t eventTime(Time t);
+
+    std::unique_ptr<Connection> conn_;
+    std::unique_ptr<Font> font_;
+    std::unique_ptr<IconCache> icons_;
+    std::map<HWND, std::unique_ptr<TopWindow>> tops_;
+    std::map<Window, HWND> byWindow_;
+    Metrics metrics_;
+    int signalFd_ = -1;
+    bool quitSent_ = false;
+    bool haveTimeBase_ = false;
+    Time lastServerTime_ = 0;
+    int64_t lastEventMs_ = 0;
+};
+
+}  // namespace pm::x11
+
+#endif  // PM_DRIVERS_X11_X11_DRIVER_H
