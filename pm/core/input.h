@@ -1,0 +1,24 @@
+// input.h - where the driver's raw input becomes messages: hit-testing, capture,
+// activation by click, double clicks, clicks, motion start/end, WM_CHAR to the focus
+// window, and the frame move loop that follows the pointer or the arrow keys.
+#ifndef PM_CORE_INPUT_H
+#define PM_CORE_INPUT_H
+
+#include "pm/core/driver.h"
+#include "pm/pm.h"
+
+namespace pm {
+
+InputSink& CoreSink();
+POINTL PointerPos();  // last known pointer position on the screen
+void ResetInput();
+
+// Moves frame with the pointer (button held, keyboard false) until the button is
+// released, or from the keyboard (arrows move, Enter ends, Esc puts it back; the pointer
+// moves it too, until a click). pointer: screen position where the move starts.
+void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard);
+bool MoveLoopActive();
+
+}  // namespace pm
+
+#endif  // PM_CORE_INPUT_H

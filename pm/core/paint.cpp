@@ -1,0 +1,261 @@
+// Invalidation, paint rounds and presentation spaces.
+#include "pm/core/paint.h"
+
+#include <algorithm>
+#include <map>
+
+#include "pm/core/queue.h"
+#include "pm/core/window.h"
+
+namespace pm {
+namespace {
+
+struct Round {
+    IRect dirty;
+    Canvas* canvas = nullptr;
+};
+
+struct PaintState {
+    std::map<HPS, PresentationSpace> spaces;
+    std::map<HWND, Round> rounds;  // open driver paints, by top-level window
+    HPS nextHps = 0x20000;
+};
+
+PaintState& S() {
+    static PaintState s;
+    return s;
+}
+
+bool Contains(IRect outer, IRect inner) {
+    if (Empty(inner)) return true;
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+// The part of w that its ancestors leave visible, in top-level coordinates.
+IRect VisibleRect(const Window* w) {
+    const POINTL o = TopOrigin(w);
+    IRect r{o.x, o.y, w->cx, w->cy};
+    for (const Window* p = w; p->parent != HWND_DESKTOP;) {
+        p = Find(p->parent);
+        if (!p) break;
+        const POINTL po = TopOrigin(p);
+        r = Intersect(r, IRect{po.x, po.y, p->cx, p->cy});
+    }
+    return r;
+}
+
+// Everything waiting to be painted in the window tree under hwnd, top coordinates.
+void Pending(HWND hwnd, IRect& acc, bool& any) {
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (w->needsPaint) {
+        const POINTL o = TopOrigin(w);
+        IRect u{w->update.x + o.x, w->update.y + o.y, w->update.cx, w->update.cy};
+        u = Intersect(u, VisibleRect(w));
+        acc = any ? Unite(acc, u) : u;
+        any = true;
+    }
+    for (HWND c : w->children) Pending(c, acc, any);
+}
+
+bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return false;
+    if (w->needsPaint && QueueMatches(hwnd, WM_PAINT, filter, first, last)) {
+        out = hwnd;
+        return true;
+    }
+    for (HWND c : w->children)
+        if (FindPaint(c, filter, first, last, out)) return true;
+    return false;
+}
+
+void EndRound(HWND top) {
+    auto it = S().rounds.find(top);
+    if (it == S().rounds.end()) return;
+    S().rounds.erase(it);
+    CurrentDriver().endPaint(top);
+}
+
+}  // namespace
+
+IRect Intersect(IRect a, IRect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.cx, b.x + b.cx), y1 = std::min(a.y + a.cy, b.y + b.cy);
+    if (x1 <= x0 || y1 <= y0) return IRect{x0, y0, 0, 0};
+    return IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+IRect Unite(IRect a, IRect b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.cx, b.x + b.cx), y1 = std::max(a.y + a.cy, b.y + b.cy);
+    return IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Empty(IRect r) { return r.cx <= 0 || r.cy <= 0; }
+
+IRect FromRectl(const RECTL& r) {
+    return IRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
+PresentationSpace* FindPS(HPS hps) {
+    auto it = S().spaces.find(hps);
+    return it == S().spaces.end() ? nullptr : &it->second;
+}
+
+Canvas* CanvasFor(PresentationSpace& ps) {
+    Window* top = Find(ps.top);
+    if (!top || !IsShown(top) || Empty(ps.clip)) return nullptr;
+    auto it = S().rounds.find(ps.top);
+    if (it != S().rounds.end() && !Contains(it->second.dirty, ps.clip)) {
+        EndRound(ps.top);
+        it = S().rounds.end();
+    }
+    if (it == S().rounds.end()) {
+        IRect dirty = ps.clip;
+        bool any = true;
+        Pending(ps.top, dirty, any);
+        dirty = Intersect(dirty, IRect{0, 0, top->cx, top->cy});
+        Round r;
+        r.dirty = dirty;
+        r.canvas = CurrentDriver().beginPaint(ps.top, dirty);
+        it = S().rounds.emplace(ps.top, r).first;
+    }
+    Canvas* c = it->second.canvas;
+    if (c) c->setClip(Intersect(ps.clip, it->second.dirty));
+    return c;
+}
+
+void InvalidateWindow(HWND hwnd, const IRect* r) {
+    Window* w = Find(hwnd);
+    if (!w || !IsShown(w) || w->cx <= 0 || w->cy <= 0) return;
+    IRect area{0, 0, w->cx, w->cy};
+    if (r) area = Intersect(area, *r);
+    if (Empty(area)) return;
+    w->update = w->needsPaint ? Unite(w->update, area) : area;
+    w->needsPaint = true;
+    for (HWND c : w->children) {
+        Window* k = Find(c);
+        if (!k) continue;
+        const IRect sub{area.x - k->x, area.y - k->y, area.cx, area.cy};
+        InvalidateWindow(c, &sub);
+    }
+}
+
+bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out) {
+    for (HWND top : Desktop().children) {
+        HWND hwnd = NULLHANDLE;
+        if (FindPaint(top, filter, first, last, hwnd)) {
+            out = QMSG{};
+            out.hwnd = hwnd;
+            out.msg = WM_PAINT;
+            out.time = static_cast<ULONG>(CurrentDriver().nowMs());
+            return true;
+        }
+    }
+    return false;
+}
+
+void ValidateWindow(HWND hwnd) {
+    if (Window* w = Find(hwnd)) w->needsPaint = false;
+}
+
+void CloseFinishedRounds() {
+    std::vector<HWND> done;
+    for (auto& [top, round] : S().rounds) {
+        IRect acc{};
+        bool any = false;
+        Pending(top, acc, any);
+        if (!any || !Find(top)) done.push_back(top);
+    }
+    for (HWND t : done) EndRound(t);
+}
+
+void CloseAllRounds() {
+    while (!S().rounds.empty()) EndRound(S().rounds.begin()->first);
+}
+
+void ForgetPaint(HWND hwnd) {
+    auto it = S().rounds.find(hwnd);
+    if (it != S().rounds.end()) EndRound(hwnd);
+    for (auto& [hps, ps] : S().spaces)
+        if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
+}
+
+void ResetPaint() { S() = PaintState{}; }
+
+}  // namespace pm
+
+using namespace pm;
+
+namespace {
+
+HPS NewPS(Window* w, IRect clipWindow) {
+    PresentationSpace ps;
+    ps.hps = S().nextHps++;
+    ps.hwnd = w->hwnd;
+    ps.top = TopOf(w->hwnd);
+    ps.origin = TopOrigin(w);
+    const IRect c{clipWindow.x + ps.origin.x, clipWindow.y + ps.origin.y, clipWindow.cx,
+                  clipWindow.cy};
+    ps.clip = Intersect(c, VisibleRect(w));
+    S().spaces.emplace(ps.hps, ps);
+    return ps.hps;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL) {
+    if (hwnd == HWND_DESKTOP) {
+        for (HWND top : std::vector<HWND>(Desktop().children)) InvalidateWindow(top, nullptr);
+        return TRUE;
+    }
+    if (!Find(hwnd)) return FALSE;
+    if (prcl) {
+        const IRect r = FromRectl(*prcl);
+        InvalidateWindow(hwnd, &r);
+    } else {
+        InvalidateWindow(hwnd, nullptr);
+    }
+    return TRUE;
+}
+
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+    Window* w = Find(hwnd);
+    if (!w) return NULLHANDLE;
+    const IRect area = w->needsPaint ? w->update : IRect{};
+    w->needsPaint = false;
+    if (prclPaint) *prclPaint = RECTL{area.x, area.y, area.x + area.cx, area.y + area.cy};
+    return NewPS(w, area);
+}
+
+BOOL APIENTRY WinEndPaint(HPS hps) { return S().spaces.erase(hps) ? TRUE : FALSE; }
+
+HPS APIENTRY WinGetPS(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return NULLHANDLE;
+    return NewPS(w, IRect{0, 0, w->cx, w->cy});
+}
+
+BOOL APIENTRY WinReleasePS(HPS hps) {
+    PresentationSpace* ps = FindPS(hps);
+    if (!ps) return FALSE;
+    const HWND top = ps->top;
+    S().spaces.erase(hps);
+    // Drawing outside WM_PAINT is presented when the space is released, unless a paint
+    // of that window is still to come and will present it.
+    if (S().rounds.count(top)) {
+        IRect acc{};
+        bool any = false;
+        Pending(top, acc, any);
+        if (!any) EndRound(top);
+    }
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+// queue.h - the one message queue of the program: posted messages, and the order in
+// which WinGetMsg/WinPeekMsg hand out posted messages, WM_PAINT and WM_TIMER.
+#ifndef PM_CORE_QUEUE_H
+#define PM_CORE_QUEUE_H
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// Input messages: a WM_MOUSEMOVE replaces one for the same window still waiting at the
+// end of the queue, so a burst of motion does not pile up.
+void PostInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void RemoveMessagesFor(HWND hwnd);
+void ResetQueue();
+bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last);
+
+}  // namespace pm
+
+#endif  // PM_CORE_QUEUE_H

@@ -1,0 +1,236 @@
+#include "pm/drivers/headless/headless_driver.h"
+
+#include "pm/core/paint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pm::headless {
+namespace {
+
+IRect Clip(IRect a, IRect b) { return pm::Intersect(a, b); }
+
+bool Meets(IRect a, IRect b) {
+    const IRect c = Clip(a, b);
+    return c.cx > 0 && c.cy > 0;
+}
+
+// Records what is drawn, clipped as a screen would clip it.
+class RecordingCanvas final : public Canvas {
+public:
+    RecordingCanvas(State& s, HWND top, IRect dirty) : s_(s), top_(top), dirty_(dirty), clip_(dirty) {}
+    void setClip(IRect r) override { clip_ = Clip(r, dirty_); }
+    void fill(IRect r, uint32_t rgb) override {
+        const IRect c = Clip(r, clip_);
+        if (c.cx <= 0 || c.cy <= 0) return;
+        s_.ops.push_back(DrawOp{top_, DrawOp::Fill, c.x, c.y, c.cx, c.cy, rgb, {}});
+    }
+    void line(int x0, int y0, int x1, int y1, uint32_t rgb) override {
+        const IRect box{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+                        std::abs(y1 - y0) + 1};
+        if (!Meets(box, clip_)) return;
+        s_.ops.push_back(DrawOp{top_, DrawOp::Line, x0, y0, x1, y1, rgb, {}});
+    }
+    void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override {
+        if (len <= 0) return;
+        const IRect box{x, baseline - 4, len * 7, 19};
+        if (!Meets(box, clip_)) return;
+        s_.ops.push_back(
+            DrawOp{top_, DrawOp::Text, x, baseline, len * 7, 19, rgb, std::string(cp437, len)});
+    }
+    void icon(int x, int y, const IconImage& img) override {
+        if (!Meets(IRect{x, y, img.cx, img.cy}, clip_)) return;
+        s_.ops.push_back(DrawOp{top_, DrawOp::Icon, x, y, img.cx, img.cy, 0, {}});
+    }
+
+private:
+    State& s_;
+    HWND top_;
+    IRect dirty_, clip_;
+};
+
+}  // namespace
+
+TopState* State::top(HWND hwnd) {
+    for (TopState& t : tops)
+        if (t.hwnd == hwnd) return &t;
+    return nullptr;
+}
+
+const TopState* State::top(HWND hwnd) const {
+    for (const TopState& t : tops)
+        if (t.hwnd == hwnd) return &t;
+    return nullptr;
+}
+
+void State::raise(HWND hwnd) {
+    auto it = std::find_if(tops.begin(), tops.end(), [&](const TopState& t) { return t.hwnd == hwnd; });
+    if (it == tops.end()) return;
+    TopState t = *it;
+    tops.erase(it);
+    tops.push_back(t);
+}
+
+bool State::runDueStep() {
+    if (steps.empty() || steps.front().at > now) return false;
+    auto fn = std::move(steps.front().fn);
+    steps.erase(steps.begin());
+    fn();
+    return true;
+}
+
+Metrics HeadlessDriver::metrics() {
+    Metrics m;
+    m.border = 1;
+    m.dlgBorder = 3;
+    m.titleBarHeight = 20;
+    m.menuItemHeight = 20;
+    m.dblClickMs = 400;
+    m.dblClickDx = m.dblClickDy = 4;
+    m.dragDx = m.dragDy = 4;
+    m.iconSize = 32;
+    return m;
+}
+
+void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
+    State& s = *s_;
+    switch (e.kind) {
+        case RawEvent::Button:
+        case RawEvent::Motion: {
+            // A grabbing popup gets everything; else the top-most window under the point,
+            // popups before the others.
+            const TopState* hit = nullptr;
+            for (auto it = s.tops.rbegin(); it != s.tops.rend() && !hit; ++it)
+                if (it->visible && it->grab) hit = &*it;
+            for (int pass = 0; pass < 2 && !hit; ++pass) {
+                for (auto it = s.tops.rbegin(); it != s.tops.rend(); ++it) {
+                    const bool popup = it->spec.kind == TopKind::Popup;
+                    if (!it->visible || popup != (pass == 0)) continue;
+                    const IRect& r = it->rect;
+                    if (e.x >= r.x && e.y >= r.y && e.x < r.x + r.cx && e.y < r.y + r.cy) {
+                        hit = &*it;
+                        break;
+                    }
+                }
+            }
+            if (!hit) return;
+            const HWND top = hit->hwnd;
+            const int x = e.x - hit->rect.x, y = e.y - hit->rect.y;
+            if (e.kind == RawEvent::Button)
+                sink.button(top, x, y, e.button, e.down, e.kc, s.now);
+            else
+                sink.motion(top, x, y, e.kc, s.now);
+            return;
+        }
+        case RawEvent::Key: {
+            HWND top = NULLHANDLE;
+            for (auto it = s.tops.rbegin(); it != s.tops.rend() && !top; ++it)
+                if (it->visible && it->grab) top = it->hwnd;
+            if (!top) top = WinQueryActiveWindow(HWND_DESKTOP);
+            sink.key(top, e.vk, e.ch, e.kc);
+            return;
+        }
+        case RawEvent::Close: sink.closeRequest(e.top); return;
+        case RawEvent::Move:
+            if (TopState* t = s.top(e.top)) {
+                t->rect.x = e.x;
+                t->rect.y = e.y;
+                sink.moved(e.top, e.x, e.y);
+            }
+            return;
+        case RawEvent::Quit: sink.quit(); return;
+    }
+}
+
+void HeadlessDriver::wait(int64_t deadline, InputSink& sink) {
+    State& s = *s_;
+    ++s.waitDepth;
+    struct Leave {
+        State& s;
+        ~Leave() { --s.waitDepth; }
+    } leave{s};
+    // One raw event or one step per call: the core empties its queue in between, as it
+    // would between two real events.
+    if (!s.events.empty()) {
+        const RawEvent e = s.events.front();
+        s.events.pop_front();
+        deliver(e, sink);
+        return;
+    }
+    if (s.runDueStep()) return;
+    int64_t target = deadline < 0 ? s.options.limitMs : deadline;
+    if (!s.steps.empty()) target = std::min(target, s.steps.front().at);
+    target = std::min(target, s.options.limitMs);
+    if (target > s.now) s.now = target;
+    if (s.now >= s.options.limitMs) {
+        if (++s.quitCalls > 1000) {
+            std::fprintf(stderr, "headless: the program did not end after the time limit\n");
+            std::abort();
+        }
+        sink.quit();
+        return;
+    }
+    s.runDueStep();
+}
+
+void HeadlessDriver::createTop(HWND top, const TopSpec& spec) {
+    TopState t;
+    t.hwnd = top;
+    t.spec = spec;
+    t.rect = spec.rect;
+    s_->tops.push_back(t);
+}
+
+void HeadlessDriver::destroyTop(HWND top) {
+    canvases_.erase(top);
+    auto& v = s_->tops;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const TopState& t) { return t.hwnd == top; }),
+            v.end());
+}
+
+void HeadlessDriver::setTopRect(HWND top, IRect r) {
+    if (TopState* t = s_->top(top)) t->rect = r;
+}
+
+void HeadlessDriver::showTop(HWND top, bool visible) {
+    if (TopState* t = s_->top(top)) {
+        t->visible = visible;
+        if (!visible) t->grab = false;
+    }
+    if (visible) s_->raise(top);
+}
+
+void HeadlessDriver::setTopTitle(HWND top, const char* cp437) {
+    if (TopState* t = s_->top(top)) t->title = cp437 ? cp437 : "";
+}
+
+void HeadlessDriver::setTopIcon(HWND top, const IconImage& icon) {
+    if (TopState* t = s_->top(top)) {
+        t->iconCx = icon.cx;
+        t->iconCy = icon.cy;
+    }
+}
+
+void HeadlessDriver::setTopEnabled(HWND top, bool enabled) {
+    if (TopState* t = s_->top(top)) t->enabled = enabled;
+}
+
+Canvas* HeadlessDriver::beginPaint(HWND top, IRect dirty) {
+    TopState* t = s_->top(top);
+    if (!t) return nullptr;
+    auto& c = canvases_[top];
+    c = std::make_unique<RecordingCanvas>(*s_, top, Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
+    return c.get();
+}
+
+void HeadlessDriver::endPaint(HWND top) {
+    canvases_.erase(top);
+    if (TopState* t = s_->top(top)) ++t->presents;
+}
+
+void HeadlessDriver::grab(HWND top, bool on) {
+    if (TopState* t = s_->top(top)) t->grab = on;
+}
+
+}  // namespace pm::headless
