@@ -1,1 +1,609 @@
+// The user profile: what a read and a write do, where the file lives, what happens to
+// files that are not profiles or cannot be written, and several processes at once.
+//
+// Tests that need the file system to refuse something run in a child process, as the
+// user "nobody" when the tests run as root (root is not refused by file modes).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pm/core/seams.h"
+#include "pm/pm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+    "PRIMARY KEY (app, key))";
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+BOOL Put(const char* app, const char* key, const std::string& value) {
+    return PrfWriteProfileData(HINI_USERPROFILE, app, key, value.data(),
+                               static_cast<ULONG>(value.size()));
+}
+
+// The stored value, read through a buffer of `size` bytes.
+std::optional<std::string> Get(const char* app, const char* key, ULONG size = 256) {
+    std::string buf(size, '\0');
+    ULONG len = size;
+    if (!PrfQueryProfileData(HINI_USERPROFILE, app, key, buf.data(), &len)) return std::nullopt;
+    if (len > size) return "length reported past the buffer";
+    buf.resize(len);
+    return buf;
+}
+
+// Rows of a query against the file through a connection of the test's own, one string a
+// row with the columns joined by "|"; "error: ..." when the query fails.
+std::vector<std::string> Sql(const std::string& path, const std::string& query) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        auto collect = [](void* out, int n, char** values, char**) {
+            std::string row;
+            for (int i = 0; i < n; ++i)
+                row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+            static_cast<std::vector<std::string>*>(out)->push_back(row);
+            return 0;
+        };
+        char* err = nullptr;
+        if (sqlite3_exec(db, query.c_str(), collect, &rows, &err) != SQLITE_OK) {
+            rows = {std::string("error: ") + (err ? err : "?")};
+        }
+        sqlite3_free(err);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Runs fn in a forked child and gives its exit code (the child's own checks, as bits).
+int InChild(const std::function<int()>& fn) {
+    pm::profile::Reset();
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) _exit(fn());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// In a child: gives up root, so that file modes bite. False if that fails.
+bool BecomeNobody() {
+    if (geteuid() != 0) return true;
+    return setgid(65534) == 0 && setuid(65534) == 0 && geteuid() == 65534;
+}
+
+class Profile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pm-profile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        chmod(dir_.c_str(), 0755);  // so "nobody" can reach the files in the children
+        path_ = dir_ + "/profile.sqlite";
+        SaveEnv("USER_INI");
+        SaveEnv("XDG_CONFIG_HOME");
+        SaveEnv("HOME");
+        setenv("USER_INI", path_.c_str(), 1);
+        pm::profile::Reset();
+    }
+    void TearDown() override {
+        pm::profile::Reset();
+        for (auto& [name, value] : savedEnv_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
+            if (entry.is_directory(ec)) fs::permissions(entry, fs::perms::owner_all, ec);
+        }
+        fs::remove_all(dir_, ec);
+    }
+    void SaveEnv(const char* name) {
+        const char* v = getenv(name);
+        savedEnv_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    // Files in the folder whose names start with the profile's and contain ".bad-".
+    std::vector<std::string> Asides() const {
+        std::vector<std::string> found;
+        for (auto& e : fs::directory_iterator(dir_)) {
+            std::string name = e.path().string();
+            if (name.rfind(path_ + ".bad-", 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
+    bool HoldsAValidProfile(const std::string& path) const {
+        return Sql(path, "SELECT sql FROM sqlite_master WHERE name = 'profile'") ==
+                   std::vector<std::string>{kSchema} &&
+               Sql(path, "PRAGMA integrity_check") == std::vector<std::string>{"ok"};
+    }
+
+    std::string dir_, path_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};
+
+TEST_F(Profile, ValuesGoInAndComeBackByteForByte) {
+    const std::string record =
+        Bytes({0x10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 18, 0, 0, 0, 0, 0x80});
+    ASSERT_TRUE(Put("TARVEL", "OptionsData", record));
+    EXPECT_EQ(Get("TARVEL", "OptionsData", 16), record);
+
+    // Replaced, not added to.
+    const std::string other = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ASSERT_TRUE(Put("TARVEL", "OptionsData", other));
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), other);
+    EXPECT_EQ(Sql(path_, "SELECT count(*), typeof(value), hex(value) FROM profile"),
+              std::vector<std::string>{"1|blob|0102030405060708090A0B0C"});
+
+    // An empty value is a value.
+    ASSERT_TRUE(Put("ZOLM", "Empty", ""));
+    EXPECT_EQ(Get("ZOLM", "Empty"), "");
+
+    // Names are bound, never spliced into SQL, and matched exactly.
+    const char* app = "O'Brien\"); DROP TABLE profile; --";
+    ASSERT_TRUE(Put(app, "k'ey", "x"));
+    EXPECT_EQ(Get(app, "k'ey"), "x");
+    EXPECT_EQ(Get("tarvel", "OptionsData"), std::nullopt);
+    EXPECT_EQ(Sql(path_,
+                  "SELECT count(*) FROM profile WHERE app = 'O''Brien\"); DROP TABLE profile; --'"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(Profile, FileFollowsTheContract) {
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "abc"));
+    EXPECT_EQ(Sql(path_, "SELECT type, name, sql FROM sqlite_master"),
+              std::vector<std::string>({"table|profile|" + std::string(kSchema),
+                                        "index|sqlite_autoindex_profile_1|NULL"}));
+    struct stat st {};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A value put there by another tool reads as it was stored.
+    Sql(path_, "INSERT INTO profile VALUES ('TARVEL', 'OptionsData', X'00FF7F80')");
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), Bytes({0, 0xFF, 0x7F, 0x80}));
+}
+
+TEST_F(Profile, DeletingTakesTheApplicationOrOneKey) {
+    ASSERT_TRUE(Put("TARVEL", "OptionsData", "t1"));
+    ASSERT_TRUE(Put("TARVEL", "Other", "t2"));
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "z1"));
+    ASSERT_TRUE(Put("ZOLM", "Other", "z2"));
+
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "TARVEL", nullptr, nullptr, 0));
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), std::nullopt);
+    EXPECT_EQ(Get("TARVEL", "Other"), std::nullopt);
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "z1");
+
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZOLM", "Other", nullptr, 0));
+    EXPECT_EQ(Get("ZOLM", "Other"), std::nullopt);
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "z1");
+
+    // Deleting what is not there is done already.
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "NOBODY", nullptr, nullptr, 0));
+    EXPECT_EQ(Sql(path_, "SELECT app, key, value FROM profile"),
+              std::vector<std::string>{"ZOLM|OptionsData|z1"});
+}
+
+TEST_F(Profile, ShorterAndLongerStoredValues) {
+    ASSERT_TRUE(Put("ZOLM", "Short", "12345678"));
+    ASSERT_TRUE(Put("ZOLM", "Long", "ABCDEFGHIJKLMNOPQRST"));
+
+    // Shorter: fills its own bytes, counts as read; the rest of the buffer is kept.
+    char buf[24];
+    std::memset(buf, '#', sizeof buf);
+    ULONG len = 16;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "ZOLM", "Short", buf, &len));
+    EXPECT_EQ(len, 8u);
+    EXPECT_EQ(std::string(buf, sizeof buf), "12345678################");
+
+    // Longer: cut to the buffer, counts as read, nothing written past the buffer.
+    std::memset(buf, '#', sizeof buf);
+    len = 16;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "ZOLM", "Long", buf, &len));
+    EXPECT_EQ(len, 16u);
+    EXPECT_EQ(std::string(buf, sizeof buf), "ABCDEFGHIJKLMNOP########");
+
+    // A zero-length buffer finds the value and copies nothing.
+    len = 0;
+    EXPECT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "ZOLM", "Long", nullptr, &len));
+    EXPECT_EQ(len, 0u);
+}
+
+TEST_F(Profile, NotFoundAndRefusedCalls) {
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), std::nullopt);  // nothing stored yet
+    ASSERT_TRUE(Put("TARVEL", "OptionsData", "v"));
+    EXPECT_EQ(Get("TARVEL", "Missing"), std::nullopt);
+    EXPECT_EQ(Get("Missing", "OptionsData"), std::nullopt);
+
+    char buf[8] = "same";
+    ULONG len = sizeof buf;
+    for (HINI other : {HINI_PROFILE, HINI_SYSTEMPROFILE, HINI(12345)}) {
+        EXPECT_FALSE(PrfQueryProfileData(other, "TARVEL", "OptionsData", buf, &len));
+        EXPECT_FALSE(PrfWriteProfileData(other, "TARVEL", "OptionsData", "x", 1));
+        EXPECT_FALSE(PrfWriteProfileData(other, "TARVEL", nullptr, nullptr, 0));
+    }
+    EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, nullptr, "OptionsData", buf, &len));
+    EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, "TARVEL", nullptr, buf, &len));
+    EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, "TARVEL", "OptionsData", buf, nullptr));
+    EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, "TARVEL", "OptionsData", nullptr, &len));
+    EXPECT_FALSE(PrfWriteProfileData(HINI_USERPROFILE, nullptr, "OptionsData", "x", 1));
+    EXPECT_EQ(len, sizeof buf);
+    EXPECT_STREQ(buf, "same");
+    EXPECT_EQ(Sql(path_, "SELECT app, key, value FROM profile"),
+              std::vector<std::string>{"TARVEL|OptionsData|v"});
+}
+
+TEST_F(Profile, WhereTheFileLives) {
+    mode_t oldMask = umask(022);
+    unsetenv("USER_INI");
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    EXPECT_EQ(pm::profile::DefaultPath(), dir_ + "/config/tarvel-zolm/profile.sqlite");
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "x"));
+    EXPECT_EQ(fs::status(dir_ + "/config").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_ + "/config/tarvel-zolm").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(pm::profile::DefaultPath()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    for (const char* xdg : {"", "relative/config"}) {  // both mean: not set
+        setenv("XDG_CONFIG_HOME", xdg, 1);
+        EXPECT_EQ(pm::profile::DefaultPath(), dir_ + "/home/.config/tarvel-zolm/profile.sqlite");
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("USER_INI", "", 1);  // empty: not set either
+    EXPECT_EQ(pm::profile::DefaultPath(), dir_ + "/home/.config/tarvel-zolm/profile.sqlite");
+
+    // A USER_INI folder is the user's: used as it is, its mode left alone.
+    setenv("USER_INI", path_.c_str(), 1);
+    pm::profile::Reset();
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "y"));
+    EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms(0755));
+    umask(oldMask);
+}
+
+TEST_F(Profile, FolderThatCannotBeMade) {
+    WriteFile(dir_ + "/plain", "a file, not a folder");
+    unsetenv("USER_INI");
+    setenv("XDG_CONFIG_HOME", (dir_ + "/plain/config").c_str(), 1);
+    EXPECT_FALSE(Put("ZOLM", "OptionsData", "x"));
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), std::nullopt);
+    EXPECT_EQ(ReadFile(dir_ + "/plain"), "a file, not a folder");
+
+    // USER_INI in a folder that does not exist: not made for the user.
+    setenv("USER_INI", (dir_ + "/missing/profile.sqlite").c_str(), 1);
+    pm::profile::Reset();
+    EXPECT_FALSE(Put("ZOLM", "OptionsData", "x"));
+    EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+// A database made by some other tool, from SQL.
+std::string DatabaseFile(const std::string& dir, const std::string& sql) {
+    std::string path = dir + "/made.sqlite";
+    fs::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = ReadFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+TEST_F(Profile, InvalidFilesAreMovedAsideAndAFreshProfileStarted) {
+    std::string valid = DatabaseFile(
+        dir_, std::string(kSchema) + "; INSERT INTO profile VALUES ('A', 'B', X'01');");
+    std::string damaged = valid;
+    std::memset(damaged.data() + 4096, 0x5A, 200);  // the table's page
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"text", std::string(100, 'x') + "\nnot a database at all\n"},
+        {"one byte", "x"},
+        {"zeros", std::string(8192, '\0')},
+        {"damaged database", damaged},
+        {"someone else's database", DatabaseFile(dir_, "CREATE TABLE notes (t TEXT)")},
+        {"value of another type",
+         DatabaseFile(dir_,
+                      "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, "
+                      "value TEXT NOT NULL, PRIMARY KEY (app, key))")},
+        {"no primary key", DatabaseFile(dir_,
+                                        "CREATE TABLE profile (app TEXT NOT NULL, key "
+                                        "TEXT NOT NULL, value BLOB NOT NULL)")},
+        {"NULL allowed", DatabaseFile(dir_,
+                                      "CREATE TABLE profile (app TEXT NOT NULL, key TEXT "
+                                      "NOT NULL, value BLOB, PRIMARY KEY (app, key))")},
+        {"a column more",
+         DatabaseFile(dir_,
+                      "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value "
+                      "BLOB NOT NULL, extra INT, PRIMARY KEY (app, key))")},
+        {"a view of that name", DatabaseFile(dir_, "CREATE VIEW profile AS SELECT 1 AS app")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pm::profile::Reset();
+        for (const auto& aside : Asides()) fs::remove(aside);
+        WriteFile(path_, c.bytes);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get("A", "B"), std::nullopt);
+        std::string err = testing::internal::GetCapturedStderr();
+
+        std::vector<std::string> asides = Asides();
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadFile(asides[0]), c.bytes) << "the old file must be kept as it was";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path_), std::string::npos) << err;
+        EXPECT_NE(err.find(asides[0]), std::string::npos) << err;
+
+        EXPECT_TRUE(Put("A", "B", "fresh"));
+        EXPECT_EQ(Get("A", "B"), "fresh");
+        EXPECT_TRUE(HoldsAValidProfile(path_));
+    }
+    // The valid file itself is no such case.
+    pm::profile::Reset();
+    WriteFile(path_, valid);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Get("A", "B"), Bytes({1}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Profile, EmptyFilesAreFreshProfiles) {
+    for (const std::string& bytes :
+         {std::string(), DatabaseFile(dir_, "PRAGMA user_version = 0; VACUUM")}) {
+        pm::profile::Reset();
+        WriteFile(path_, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get("A", "B"), std::nullopt);
+        EXPECT_TRUE(Put("A", "B", "v"));
+        EXPECT_EQ(Get("A", "B"), "v");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(Asides().empty());
+        EXPECT_TRUE(HoldsAValidProfile(path_));
+    }
+}
+
+std::string StampAt(time_t t) {
+    tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+TEST_F(Profile, MovingAsideNeverReplacesAFile) {
+    // Files already standing under the names the move would pick first.
+    time_t now = time(nullptr);
+    std::vector<std::string> taken;
+    for (time_t t = now; t < now + 3; ++t) {
+        taken.push_back(path_ + ".bad-" + StampAt(t));
+        WriteFile(taken.back(), "taken " + std::to_string(t));
+    }
+    WriteFile(path_, "first bad file");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Get("A", "B"), std::nullopt);
+    pm::profile::Reset();
+    WriteFile(path_, "second bad file");
+    EXPECT_EQ(Get("A", "B"), std::nullopt);
+    testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> contents;
+    for (const auto& name : Asides()) contents.push_back(ReadFile(name));
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected = {"first bad file", "second bad file"};
+    for (time_t t = now; t < now + 3; ++t) expected.push_back("taken " + std::to_string(t));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+
+    EXPECT_TRUE(HoldsAValidProfile(path_));
+}
+
+TEST_F(Profile, FileDeletedWhileOpenIsStartedAgain) {
+    ASSERT_TRUE(Put("A", "B", "old"));
+    fs::remove(path_);
+    EXPECT_TRUE(Put("A", "C", "new"));
+    EXPECT_EQ(Sql(path_, "SELECT app, key, value FROM profile"),
+              std::vector<std::string>{"A|C|new"});
+}
+
+// Bits a child reports: which of its checks failed.
+constexpr int kNotNobody = 1, kReadWrong = 2, kWriteSucceeded = 4, kDeleteSucceeded = 8;
+
+TEST_F(Profile, ModesThatForbidWriting) {
+    // Root passes every mode check, so the children run as "nobody" then, and the files
+    // belong to someone else; for any other user they are the user's own.
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        mode_t file, folder;
+        bool readable;
+    } cases[] = {
+        {"read-only file", mode_t(root ? 0644 : 0444), 0755, true},
+        {"read-only folder: no journal can be made", 0666, 0555, true},
+        {"folder that cannot be read", 0666, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(dir_.c_str(), 0755);
+        ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
+        pm::profile::Reset();
+        chmod(path_.c_str(), c.file);
+        chmod(dir_.c_str(), c.folder);
+        const bool readable = c.readable;
+        int failed = InChild([readable] {
+            if (!BecomeNobody()) return kNotNobody;
+            int bits = 0;
+            if ((Get("ZOLM", "OptionsData") == "kept") != readable) bits |= kReadWrong;
+            if (Put("ZOLM", "OptionsData", "changed")) bits |= kWriteSucceeded;
+            if (PrfWriteProfileData(HINI_USERPROFILE, "ZOLM", nullptr, nullptr, 0)) {
+                bits |= kDeleteSucceeded;
+            }
+            return bits;
+        });
+        chmod(dir_.c_str(), 0755);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(Get("ZOLM", "OptionsData"), "kept");
+        EXPECT_TRUE(Asides().empty());
+    }
+}
+
+TEST_F(Profile, FullDisk) {
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
+    auto size = static_cast<rlim_t>(fs::file_size(path_));
+    int failed = InChild([size] {
+        // Files may grow no further than a page past the profile's size: a write that needs
+        // more space fails as on a full disk (EFBIG, once SIGXFSZ no longer kills).
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{size + 4096, size + 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kNotNobody;
+        int bits = 0;
+        if (Put("ZOLM", "Big", std::string(1 << 20, 'b'))) bits |= kWriteSucceeded;
+        if (Get("ZOLM", "OptionsData") != "kept") bits |= kReadWrong;
+        return bits;
+    });
+    EXPECT_EQ(failed, 0);
+    pm::profile::Reset();
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "kept");
+    EXPECT_EQ(Get("ZOLM", "Big"), std::nullopt);
+    EXPECT_TRUE(HoldsAValidProfile(path_));
+}
+
+// 64 bytes that say who wrote them and which write it was; a torn value shows.
+std::string Stamped(int writer, int n) {
+    std::string s;
+    while (s.size() < 64) s += std::to_string(writer) + ":" + std::to_string(n) + ";";
+    return s.substr(0, 64);
+}
+
+TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
+    // They all start on a profile that does not exist yet, released together.
+    constexpr int kWriters = 4, kWrites = 100;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pm::profile::Reset();
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            char c;
+            if (read(gate[0], &c, 1) != 0) _exit(100);  // EOF: the gate opened
+            int failures = 0;
+            std::string app = "W" + std::to_string(w);
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = "k" + std::to_string(i);
+                if (!Put(app.c_str(), key.c_str(), Stamped(w, i))) ++failures;
+                if (!Put("Shared", "Last", Stamped(w, i))) ++failures;
+            }
+            _exit(failures > 99 ? 99 : failures);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed writes: " << status;
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        std::string app = "W" + std::to_string(w);
+        for (int i = 0; i < kWrites; ++i) {
+            std::string key = "k" + std::to_string(i);
+            ASSERT_EQ(Get(app.c_str(), key.c_str()), Stamped(w, i)) << app << " " << key;
+        }
+    }
+    auto last = Get("Shared", "Last");
+    ASSERT_TRUE(last);
+    bool someonesLast = false;
+    for (int w = 0; w < kWriters; ++w) someonesLast |= *last == Stamped(w, kWrites - 1);
+    EXPECT_TRUE(someonesLast) << *last;
+    EXPECT_TRUE(HoldsAValidProfile(path_));
+}
+
+TEST_F(Profile, WriterKilledMidLoopLeavesTheLastCommittedValue) {
+    // Values span pages, so a torn write would show as a mix of two counts.
+    auto value = [](uint32_t n) {
+        std::string s;
+        while (s.size() < 6000) s.append(reinterpret_cast<const char*>(&n), sizeof n);
+        return s;
+    };
+    for (uint32_t killAt : {1u, 17u, 60u}) {
+        SCOPED_TRACE(killAt);
+        pm::profile::Reset();
+        fs::remove(path_);
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(done[0]);
+            for (uint32_t n = 1;; ++n) {
+                if (Put("TARVEL", "OptionsData", value(n)) &&
+                    write(done[1], &n, sizeof n) != sizeof n) {
+                    _exit(1);
+                }
+            }
+        }
+        close(done[1]);
+        uint32_t reported = 0, n = 0;
+        while (reported < killAt && read(done[0], &n, sizeof n) == sizeof n) reported = n;
+        kill(pid, SIGKILL);
+        while (read(done[0], &n, sizeof n) == sizeof n) reported = n;
+        close(done[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        auto stored = Get("TARVEL", "OptionsData", 6000);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->size(), 6000u);
+        uint32_t count;
+        std::memcpy(&count, stored->data(), sizeof count);
+        EXPECT_EQ(*stored, value(count)) << "torn value";
+        EXPECT_GE(count, reported);
+        EXPECT_LE(count, reported + 1);  // at most the write it was killed in, if committed
+        EXPECT_TRUE(HoldsAValidProfile(path_));
+    }
+}
+
+}  // namespace
