@@ -3,10 +3,8 @@
 // promise).
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "pm/core/profile.h"
@@ -25,16 +23,6 @@ std::string HomeFolder() {
     if (const char* home = NonEmptyEnv("HOME")) return home;
     const passwd* pw = ::getpwuid(::getuid());
     return pw && pw->pw_dir ? pw->pw_dir : "";
-}
-
-// The folders above the file, made 0700 where missing (XDG asks that of the base folder
-// too). Folders that exist keep the modes their owner gave them.
-bool MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 struct OpenProfile {
@@ -61,8 +49,7 @@ ProfileStore* Current() {
     if (!open.store) {
         std::string path = DefaultPath();
         // A USER_INI file's folder is the user's own business; ours we make.
-        if (!NonEmptyEnv("USER_INI") && !MakeFolders(path)) return nullptr;
-        open.store = ProfileStore::Open(path);
+        open.store = ProfileStore::Open(path, !NonEmptyEnv("USER_INI"));
         open.pid = ::getpid();
     }
     return open.store.get();

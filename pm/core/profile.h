@@ -18,8 +18,13 @@
 // - Each write is its own short transaction, committed durably (synchronous=FULL) before
 //   the call returns, so it survives the writer being killed and a power cut. Another
 //   process's lock is waited for (up to 5 s), never reported as "database is locked".
+// - The file is $USER_INI when that is set and not empty, used as it is (its folder must
+//   exist and is never changed); otherwise $XDG_CONFIG_HOME (or ~/.config), folder
+//   tarvel-zolm (made 0700), file profile.sqlite (made 0600). It is opened at the first
+//   call and kept open; the path is looked up again only when it is reopened.
 // - When the profile cannot be used (folder cannot be made or read, file read-only, disk
-//   full), reads say not found and writes say failed; the caller carries on.
+//   full), reads say not found and writes say failed; the caller carries on. A read-only
+//   profile is still read.
 // - A file that is not a valid profile (not SQLite, damaged, lacking our table or with a
 //   table of another shape) is renamed "<file>.bad-<time>", one line on standard error
 //   says where it went, and a fresh profile is started. An empty file, or a database with
@@ -44,8 +49,9 @@ namespace pm::profile {
 class ProfileStore {
   public:
     // Opens (creating it if missing, 0600) and checks the file, moving an invalid one
-    // aside. Null when there is no usable profile at that path.
-    static std::unique_ptr<ProfileStore> Open(const std::string& path);
+    // aside. makeFolders: the folders above it are made (0700) where missing. Null when
+    // there is no usable profile at that path.
+    static std::unique_ptr<ProfileStore> Open(const std::string& path, bool makeFolders);
 
     // The number of bytes copied into buffer, or nothing when not found or failed.
     std::optional<size_t> Read(const char* app, const char* key, void* buffer, size_t size);

@@ -29,6 +29,21 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// The folders above the file, made 0700 where missing (XDG asks that of the base folder
+// too). Folders that exist keep the modes their owner gave them.
+bool MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) == 0) {
+            SyncFolderOf(folder);
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Makes the file, 0600, where there is none. Creating it ourselves (rather than leaving it
 // to SQLite, which would use 0644) also settles the race of two programs starting at
 // once: one creates, both then open the same empty file, which SQLite takes for an empty
@@ -140,8 +155,7 @@ ProfileStore::Verdict ProfileStore::Check(sqlite3* db, bool create) {
 
 ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
     struct stat st {};
-    if (path.empty() || !EnsureFile(path) || ::stat(path.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode)) {
+    if (!EnsureFile(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return {nullptr, Verdict::Unusable};
     }
     const FileId id{st.st_dev, st.st_ino};
@@ -169,7 +183,8 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
     return {std::unique_ptr<ProfileStore>(new ProfileStore(std::move(db))), v, id};
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path) {
+std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool makeFolders) {
+    if (path.empty() || (makeFolders && !MakeFolders(path))) return nullptr;
     // Twice at most: the file found, then the fresh one started in place of an invalid one.
     for (int round = 0; round < 2; ++round) {
         Attempt a = TryOpen(path);
