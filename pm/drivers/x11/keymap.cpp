@@ -37,7 +37,7 @@ constexpr Named kNamed[] = {
 
 }  // namespace
 
-KeyCode TranslateKeysym(unsigned long keysym) {
+KeyInput TranslateKeysym(unsigned long keysym) {
     for (const Named& n : kNamed)
         if (n.keysym == keysym) return {n.vk, n.ch};
     if (keysym >= XK_F1 && keysym <= XK_F10)

@@ -7,13 +7,13 @@
 
 namespace pm::x11 {
 
-struct KeyCode {
+struct KeyInput {
     uint16_t vk = 0;  // VK_* or 0
     uint16_t ch = 0;  // code page 437 character or 0
 };
 
 // keysym is an X KeySym (as unsigned long, so that this header needs no X header).
-KeyCode TranslateKeysym(unsigned long keysym);
+KeyInput TranslateKeysym(unsigned long keysym);
 // KC_SHIFT, KC_CTRL and KC_ALT from an X event's modifier state.
 uint32_t ModifierFlags(unsigned int state);
 

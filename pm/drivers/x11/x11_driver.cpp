@@ -217,7 +217,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             KeySym sym = NoSymbol;
             XLookupString(&ev.xkey, buf, sizeof(buf), &sym, nullptr);
             eventTime(ev.xkey.time);
-            const KeyCode k = TranslateKeysym(sym);
+            const KeyInput k = TranslateKeysym(sym);
             if (!k.vk && !k.ch) return false;
             uint32_t kc = ModifierFlags(ev.xkey.state);
             if (k.vk) kc |= KC_VIRTUALKEY;
