@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -10,18 +11,19 @@
 namespace pm::sys {
 namespace {
 
-// /proc/meminfo is about 1.5 KiB; anything near this size is not the file we know.
-constexpr size_t kMaxFileBytes = 64 * 1024;
+// /proc/meminfo is about 1.5 KiB; a file that fills this is not the one we know. Read
+// into the stack, as ZOLM asks every second.
+constexpr size_t kMaxFileBytes = 16 * 1024;
+using FileBuffer = std::array<char, kMaxFileBytes + 1>;
 
 // The whole of a small file, or nothing if it cannot be read or is absurdly large.
-std::optional<std::string> ReadSmallFile(const std::string& path) {
+std::optional<std::string_view> ReadSmallFile(const std::string& path, FileBuffer& buf) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string text(kMaxFileBytes + 1, '\0');
     size_t used = 0;
     bool ok = true;
-    while (used < text.size()) {
-        ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    while (used < buf.size()) {
+        ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
@@ -29,8 +31,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
     }
     ::close(fd);
     if (!ok || used > kMaxFileBytes) return std::nullopt;
-    text.resize(used);
-    return text;
+    return std::string_view(buf.data(), used);
 }
 
 bool IsBlank(char c) {
@@ -124,8 +125,9 @@ MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) 
 }
 
 MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath) {
-    auto meminfo = ReadSmallFile(meminfoPath);
-    auto overcommit = ReadSmallFile(overcommitPath);
+    FileBuffer meminfoBuf, overcommitBuf;
+    auto meminfo = ReadSmallFile(meminfoPath, meminfoBuf);
+    auto overcommit = ReadSmallFile(overcommitPath, overcommitBuf);
     if (!meminfo || !overcommit) return {ERROR_READ_FAULT, 0};
     return MemoryFromText(*meminfo, *overcommit);
 }
