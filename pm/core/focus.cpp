@@ -130,7 +130,7 @@ using namespace pm;
 extern "C" {
 
 BOOL APIENTRY WinSetFocus(HWND, HWND hwndNewFocus) {
-    if (hwndNewFocus == NULLHANDLE || hwndNewFocus == HWND_DESKTOP) {
+    if (hwndNewFocus == HWND_DESKTOP) {
         MoveFocus(NULLHANDLE);
         return TRUE;
     }

@@ -61,6 +61,8 @@ public:
 
     // Test knobs.
     void setFreeTimers(int n);
+    // The program is busy for ms: the clock moves on, nothing else happens meanwhile.
+    void stall(int64_t ms);
     void setBootMs(uint64_t msSinceBootNow);  // QSV_MS_COUNT from now on continues from here
 
     // Input at screen points (platform coordinates, y up). Buttons: 1 left, 2 right, 3 middle.

@@ -98,6 +98,8 @@ void Session::after(int64_t deltaMs, std::function<void()> step) {
 
 void Session::setFreeTimers(int n) { SetFreeTimers(n); }
 
+void Session::stall(int64_t ms) { impl_->s->now += std::max<int64_t>(ms, 0); }
+
 void Session::setBootMs(uint64_t msSinceBootNow) {
     impl_->s->bootBase = static_cast<int64_t>(msSinceBootNow) - impl_->s->now;
 }
