@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "pm/core/dialog.h"
 #include "pm/core/focus.h"
 #include "pm/core/frame.h"
 #include "pm/core/input.h"
@@ -102,6 +103,7 @@ HAB APIENTRY WinInitialize(ULONG) {
     CurrentDriver();  // installs the default driver unless one is installed already
     RegisterFrameClasses(hab);
     RegisterMenuClass(hab);
+    RegisterDialogClasses(hab);
     return hab;
 }
 
