@@ -44,18 +44,19 @@ diff -u <(expected_in_deb "$expected" | sed 's|^|/usr/|' | LC_ALL=C sort) \
 
 # A display of our own: Xvfb picks a free number and tells it through the fifo.
 mkfifo "$scratch/displayfd"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/displayfd" >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/displayfd" >"$scratch/xvfb.log" 2>&1 9>&- &
 xvfb=$!
 read -r -t 30 display <"$scratch/displayfd" || { cat "$scratch/xvfb.log"; fail "Xvfb did not start"; }
 
 home=$scratch/home
 mkdir "$home"
-# Only HOME says where the profile goes.
-run() { env -u USER_INI -u XDG_CONFIG_HOME -u DISPLAY HOME="$home" "$@"; }
+# Only HOME says where the profile goes. (env execs the program, so $! is its pid; the
+# lock stays with this script.)
+clean_env=(env -u USER_INI -u XDG_CONFIG_HOME -u DISPLAY HOME="$home")
 for p in tarvel zolm; do
-  run DISPLAY=":$display" "/usr/bin/$p" >"$scratch/$p.out" 2>&1 &
+  "${clean_env[@]}" DISPLAY=":$display" "/usr/bin/$p" >"$scratch/$p.out" 2>&1 9>&- &
   pid=$!
-  if ! timeout 20 xdotool search --sync --pid "$pid" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then
+  if ! DISPLAY=":$display" timeout 20 xdotool search --sync --pid "$pid" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then
     cat "$scratch/$p.out"
     kill -KILL "$pid" 2>/dev/null || true
     fail "/usr/bin/$p showed no window within 20 s"
@@ -67,7 +68,7 @@ for p in tarvel zolm; do
   [ $rc = 0 ] || { cat "$scratch/$p.out"; fail "$p ended on SIGTERM with status $rc"; }
 
   rc=0
-  run "/usr/bin/$p" >/dev/null 2>"$scratch/$p.err" || rc=$?
+  "${clean_env[@]}" "/usr/bin/$p" 9>&- >/dev/null 2>"$scratch/$p.err" || rc=$?
   [ $rc = 1 ] || fail "$p without a display ended with status $rc, not 1"
   [ "$(wc -l <"$scratch/$p.err")" = 1 ] || fail "$p without a display said: $(cat "$scratch/$p.err")"
 done
