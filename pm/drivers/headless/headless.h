@@ -33,7 +33,10 @@ struct Options {
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
 };
 
-// One drawing operation, recorded for tests that check what was (not) drawn.
+// One drawing operation, recorded for tests that check what was (not) drawn, in the
+// top-level window's coordinates (y up) and only when some of it falls inside the clip.
+// Fill: the (clipped) rectangle. Line: from (x, y) to (cx, cy), both ends drawn.
+// Text: the text's box (lower-left at the descent below the baseline). Icon: its box.
 struct DrawOp {
     HWND top;
     enum Kind { Fill, Line, Text, Icon } kind;

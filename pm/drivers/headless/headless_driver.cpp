@@ -36,8 +36,8 @@ public:
         if (len <= 0) return;
         const IRect box{x, baseline - 4, len * 7, 19};
         if (!Meets(box, clip_)) return;
-        s_.ops.push_back(
-            DrawOp{top_, DrawOp::Text, x, baseline, len * 7, 19, rgb, std::string(cp437, len)});
+        s_.ops.push_back(DrawOp{top_, DrawOp::Text, box.x, box.y, box.cx, box.cy, rgb,
+                                std::string(cp437, static_cast<size_t>(len))});
     }
     void icon(int x, int y, const IconImage& img) override {
         if (!Meets(IRect{x, y, img.cx, img.cy}, clip_)) return;
