@@ -56,7 +56,8 @@ e2e_start_x() {
 # e2e_run PROGRAM [ARGS]: starts a built program in the background; sets PROG_PID.
 e2e_run() {
   local prog=$1; shift
-  "$BUILD_DIR/$prog" "$@" >"$WORK/$prog.out" 2>"$WORK/$prog.err" &
+  local base=${prog##*/}
+  "$BUILD_DIR/$prog" "$@" >"$WORK/$base.out" 2>"$WORK/$base.err" &
   PROG_PID=$!
   E2E_PIDS+=("$PROG_PID")
 }

@@ -200,6 +200,9 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case ButtonRelease: {
             const int b = PlatformButton(ev.xbutton.button);
             if (!b) return false;
+            pressHeld_ = ev.type == ButtonPress;
+            pressRootX_ = ev.xbutton.x_root;
+            pressRootY_ = ev.xbutton.y_root;
             sink.button(hwnd, ev.xbutton.x, h - 1 - ev.xbutton.y, b, ev.type == ButtonPress,
                         ModifierFlags(ev.xbutton.state), eventTime(ev.xbutton.time));
             return true;
@@ -335,8 +338,13 @@ bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
     if (!conn_->wmSupports(conn_->atoms().netWmMoveresize)) return false;
     // The window manager can only take the pointer once our implicit grab is released.
     XUngrabPointer(conn_->dpy(), CurrentTime);
-    const long data[5] = {screenX, conn_->height() - 1 - screenY, kMoveResizeMove,
-                          static_cast<long>(XButton(button)), kSourceApplication};
+    long x = screenX, y = conn_->height() - 1 - screenY;
+    if (pressHeld_) {
+        x = pressRootX_;
+        y = pressRootY_;
+    }
+    pressHeld_ = false;
+    const long data[5] = {x, y, kMoveResizeMove, static_cast<long>(XButton(button)), kSourceApplication};
     SendToRoot(*conn_, t->window(), conn_->atoms().netWmMoveresize, data);
     XFlush(conn_->dpy());
     return true;

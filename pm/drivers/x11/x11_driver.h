@@ -62,6 +62,10 @@ private:
     std::map<HWND, std::unique_ptr<TopWindow>> tops_;
     std::map<Window, HWND> byWindow_;
     Metrics metrics_;
+    // Where the button now held went down, in X root coordinates: a window manager's
+    // move starts from there, not from where the pointer passed the drag distance.
+    bool pressHeld_ = false;
+    int pressRootX_ = 0, pressRootY_ = 0;
     int signalFd_ = -1;
     bool quitSent_ = false;
     bool haveTimeBase_ = false;
