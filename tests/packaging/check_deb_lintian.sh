@@ -6,7 +6,7 @@ set -euo pipefail
 debs=("$1"/*.deb)
 [ -f "${debs[0]}" ] || fail "no package in $1"
 rc=0
-out=$(lintian --fail-on error --no-tag-display-limit "${debs[0]}" 2>&1) || rc=$?
+out=$(lintian --fail-on error --tag-display-limit 0 "${debs[0]}" 2>&1) || rc=$?
 grep -v 'running with root privileges' <<<"$out" || true
 [ $rc = 0 ] || fail "lintian reports errors"
 echo "lintian: no errors"
