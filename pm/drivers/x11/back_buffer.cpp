@@ -31,7 +31,6 @@ BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window wi
 }
 
 BackBuffer::~BackBuffer() {
-    if (conn_.dead()) return;
     if (draw_) XftDrawDestroy(draw_);
     if (gc_) XFreeGC(conn_.dpy(), gc_);
     if (pixmap_) XFreePixmap(conn_.dpy(), pixmap_);

@@ -106,11 +106,10 @@ Connection::Connection(Display* dpy)
 
 Connection::~Connection() {
     if (db_) XrmDestroyDatabase(db_);
-    if (!Dead()) {
-        for (auto& [rgb, c] : colours_) XftColorFree(dpy_, visual_, colormap_, &c);
-    }
-    // After an IO error Xlib only releases its memory here; it sends nothing.
+    for (auto& [rgb, c] : colours_) XftColorFree(dpy_, visual_, colormap_, &c);
     XCloseDisplay(dpy_);
+    // Fontconfig's caches, so that a leak checker sees only what is really lost.
+    FcFini();
 }
 
 bool Connection::dead() const { return Dead(); }

@@ -4,6 +4,8 @@
 // Losing the server must not end the process inside Xlib: the IO error handler and the
 // IO error exit handler only mark the connection dead, every later call becomes a no-op,
 // and the event loop tells the core to quit so the program runs its normal teardown.
+// Releasing X resources stays allowed after the loss: Xlib then frees its client-side
+// memory and sends nothing.
 #ifndef PM_DRIVERS_X11_CONNECTION_H
 #define PM_DRIVERS_X11_CONNECTION_H
 

@@ -27,7 +27,7 @@ Font::Font(Connection& conn, double points) : conn_(conn) {
 }
 
 Font::~Font() {
-    if (font_ && !conn_.dead()) XftFontClose(conn_.dpy(), font_);
+    if (font_) XftFontClose(conn_.dpy(), font_);
 }
 
 int Font::width(const char* cp437, int len) const {

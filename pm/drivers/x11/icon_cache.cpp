@@ -9,7 +9,6 @@
 namespace pm::x11 {
 
 IconCache::~IconCache() {
-    if (conn_.dead()) return;
     for (auto& [key, e] : entries_) {
         XFreePixmap(conn_.dpy(), e.image);
         XFreePixmap(conn_.dpy(), e.mask);

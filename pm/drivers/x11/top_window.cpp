@@ -110,7 +110,7 @@ TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSp
 
 TopWindow::~TopWindow() {
     buffer_.reset();
-    if (!conn_.dead()) XDestroyWindow(conn_.dpy(), window_);
+    XDestroyWindow(conn_.dpy(), window_);
 }
 
 int TopWindow::xTop(IRect r) const { return conn_.height() - (r.y + std::max(r.cy, 1)); }
