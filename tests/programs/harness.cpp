@@ -1,0 +1,189 @@
+// harness.cpp - the shared test harness; see harness.h.
+#include "harness.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace harness {
+
+std::vector<Call>& Calls() {
+    static std::vector<Call> calls;
+    return calls;
+}
+
+int Find(const std::string& fn, HWND hwnd, size_t from) {
+    const std::vector<Call>& calls = Calls();
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].fn == fn && (hwnd == NULLHANDLE || calls[i].hwnd == hwnd))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Count(const std::string& fn, HWND hwnd) {
+    int n = 0;
+    for (const Call& c : Calls()) n += c.fn == fn && (hwnd == NULLHANDLE || c.hwnd == hwnd);
+    return n;
+}
+
+std::vector<uint8_t> StoredBytes() {
+    pm::profile::Reset();
+    std::vector<uint8_t> bytes(64);
+    ULONG cb = static_cast<ULONG>(bytes.size());
+    if (!PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, "OptionsData", bytes.data(), &cb))
+        return {};
+    bytes.resize(cb);
+    return bytes;
+}
+
+bool StoredRecord(INIDATA& rec) {
+    std::vector<uint8_t> bytes = StoredBytes();
+    if (bytes.size() != sizeof(INIDATA)) return false;
+    std::memcpy(&rec, bytes.data(), sizeof rec);
+    return true;
+}
+
+void Store(const void* data, ULONG cb) {
+    pm::profile::Reset();
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, "OptionsData", data, cb));
+    pm::profile::Reset();
+}
+
+void Store(const INIDATA& rec) {
+    Store(&rec, sizeof rec);
+}
+
+void ProgramTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    iniPath_ = (std::filesystem::path(::testing::TempDir()) /
+                (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                 std::to_string(getpid()) + ".ini"))
+                   .string();
+    std::filesystem::remove(iniPath_);
+    setenv("USER_INI", iniPath_.c_str(), 1);
+    pm::profile::Reset();
+    Calls().clear();
+}
+
+void ProgramTest::TearDown() {
+    pm::sys::SetMemSource(nullptr);
+    pm::profile::Reset();
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(iniPath_ + suffix, ec);
+}
+
+int ProgramTest::RunInChild(const std::function<void(Session&)>& script, Options options) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int rc;
+        {
+            Session s(options);
+            script(s);
+            rc = PROGRAM_MAIN();
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    pm::profile::Reset();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+POINTL ProgramTest::TitleBarPoint(Session& s) {
+    return s.centreOf(hwndTitleBar);
+}
+
+POINTL ProgramTest::SysMenuPoint(Session& s) {
+    return s.centreOf(WinWindowFromID(hwndFrame, FID_SYSMENU));
+}
+
+}  // namespace harness
+
+// ---- The wrapped platform calls: logged, then passed on unchanged. ------------------
+namespace {
+void Log(const char* fn, HWND hwnd = NULLHANDLE, std::string text = {}, uint64_t value = 0) {
+    harness::Calls().push_back({fn, hwnd, std::move(text), value});
+}
+}  // namespace
+
+extern "C" {
+HAB __real_WinInitialize(ULONG);
+BOOL __real_WinTerminate(HAB);
+HMQ __real_WinCreateMsgQueue(HAB, LONG);
+BOOL __real_WinDestroyMsgQueue(HMQ);
+HWND __real_WinCreateWindow(HWND, PCSZ, PCSZ, ULONG, LONG, LONG, LONG, LONG, HWND, HWND, ULONG,
+                            PVOID, PVOID);
+PFNWP __real_WinSubclassWindow(HWND, PFNWP);
+BOOL __real_WinSetWindowPos(HWND, HWND, LONG, LONG, LONG, LONG, ULONG);
+ULONG __real_WinStartTimer(HAB, HWND, ULONG, ULONG);
+BOOL __real_WinStopTimer(HAB, HWND, ULONG);
+BOOL __real_WinDestroyWindow(HWND);
+ULONG __real_WinMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG);
+BOOL __real_WinSetWindowText(HWND, PCSZ);
+BOOL __real_PrfWriteProfileData(HINI, PCSZ, PCSZ, const void*, ULONG);
+
+HAB __wrap_WinInitialize(ULONG fl) {
+    Log("WinInitialize");
+    return __real_WinInitialize(fl);
+}
+BOOL __wrap_WinTerminate(HAB hab) {
+    Log("WinTerminate");
+    return __real_WinTerminate(hab);
+}
+HMQ __wrap_WinCreateMsgQueue(HAB hab, LONG cmsg) {
+    Log("WinCreateMsgQueue");
+    return __real_WinCreateMsgQueue(hab, cmsg);
+}
+BOOL __wrap_WinDestroyMsgQueue(HMQ hmq) {
+    Log("WinDestroyMsgQueue");
+    return __real_WinDestroyMsgQueue(hmq);
+}
+HWND __wrap_WinCreateWindow(HWND parent, PCSZ cls, PCSZ name, ULONG style, LONG x, LONG y, LONG cx,
+                            LONG cy, HWND owner, HWND behind, ULONG id, PVOID ctl, PVOID pres) {
+    HWND hwnd = __real_WinCreateWindow(parent, cls, name, style, x, y, cx, cy, owner, behind, id,
+                                       ctl, pres);
+    Log("WinCreateWindow", hwnd, cls == WC_FRAME && name ? name : "", style);
+    return hwnd;
+}
+PFNWP __wrap_WinSubclassWindow(HWND hwnd, PFNWP pfn) {
+    Log("WinSubclassWindow", hwnd);
+    return __real_WinSubclassWindow(hwnd, pfn);
+}
+BOOL __wrap_WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    Log("WinSetWindowPos", hwnd, "", fl);
+    return __real_WinSetWindowPos(hwnd, behind, x, y, cx, cy, fl);
+}
+ULONG __wrap_WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG ms) {
+    Log("WinStartTimer", hwnd, "", ms);
+    return __real_WinStartTimer(hab, hwnd, id, ms);
+}
+BOOL __wrap_WinStopTimer(HAB hab, HWND hwnd, ULONG id) {
+    Log("WinStopTimer", hwnd, "", id);
+    return __real_WinStopTimer(hab, hwnd, id);
+}
+BOOL __wrap_WinDestroyWindow(HWND hwnd) {
+    Log("WinDestroyWindow", hwnd);
+    BOOL ok = __real_WinDestroyWindow(hwnd);
+    Log("WinDestroyWindow returned", hwnd);
+    return ok;
+}
+ULONG __wrap_WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id,
+                           ULONG style) {
+    Log("WinMessageBox", owner, std::string(caption ? caption : "") + "|" + (text ? text : ""),
+        style);
+    return __real_WinMessageBox(parent, owner, text, caption, id, style);
+}
+BOOL __wrap_WinSetWindowText(HWND hwnd, PCSZ text) {
+    Log("WinSetWindowText", hwnd, text ? text : "");
+    return __real_WinSetWindowText(hwnd, text);
+}
+BOOL __wrap_PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG cb) {
+    Log(key ? "PrfWriteProfileData" : "PrfDeleteProfileApp", NULLHANDLE, app ? app : "", cb);
+    return __real_PrfWriteProfileData(hini, app, key, data, cb);
+}
+}

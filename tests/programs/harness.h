@@ -1,0 +1,65 @@
+// harness.h - what the program tests share: a fresh profile file per test, a first life
+// of the program run in a child process, the stored record, and a log of the platform
+// calls the program makes (wrapped at link time).
+#ifndef TESTS_PROGRAMS_HARNESS_H
+#define TESTS_PROGRAMS_HARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pm/core/seams.h"
+#include "pm/drivers/headless/headless.h"
+#include "pm/pm.h"
+#include "shell/shell.h"
+
+int PROGRAM_MAIN();
+
+namespace harness {
+
+using pm::headless::Options;
+using pm::headless::Session;
+
+// One wrapped platform call: its name, the window it names (if any) and its text or
+// number argument.
+struct Call {
+    std::string fn;
+    HWND hwnd = NULLHANDLE;
+    std::string text;
+    uint64_t value = 0;
+};
+std::vector<Call>& Calls();
+// Index of the first call named fn (and for hwnd, when given) from `from` on; -1 if none.
+int Find(const std::string& fn, HWND hwnd = NULLHANDLE, size_t from = 0);
+int Count(const std::string& fn, HWND hwnd = NULLHANDLE);
+
+// The program's stored record as raw bytes; empty when there is none.
+std::vector<uint8_t> StoredBytes();
+bool StoredRecord(INIDATA& rec);  // FALSE when there is no entry
+void Store(const void* data, ULONG cb);
+void Store(const INIDATA& rec);
+
+// A fresh profile file for each test, and a clean profile connection.
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs one whole life of the program in a child process (fork), with the script
+    // scheduling its steps on the child's Session first. Returns the exit code, or -1
+    // when the child did not exit normally.
+    int RunInChild(const std::function<void(Session&)>& script, Options options = {});
+
+    // The frame's title-bar centre and system-menu button on the screen.
+    static POINTL TitleBarPoint(Session& s);
+    static POINTL SysMenuPoint(Session& s);
+
+    std::string iniPath_;
+};
+
+}  // namespace harness
+
+#endif  // TESTS_PROGRAMS_HARNESS_H

@@ -1,0 +1,65 @@
+/*
+ * memory.cpp - ZOLM's figure: the bytes the system can still hand out, its units, and
+ * the number text with thousands commas and, where asked, a decimal point.
+ */
+#include "shell/shell.h"
+
+/* The 8-byte form of the figure: the 4-byte one cannot hold 2 GiB or more. A query that
+ * fails gives the figure of the last one that succeeded, 0 before any. */
+LONGLONG GetMemAvail(VOID) {
+    static LONGLONG lLastAvail;
+    LONGLONG lAvail = 0;
+
+    if (DosQuerySysInfo(QSV_TOTAVAILMEM, QSV_TOTAVAILMEM, &lAvail, sizeof(lAvail)) == NO_ERROR)
+        lLastAvail = lAvail;
+    return lLastAvail;
+}
+
+/* Rounded to the nearest tenth; a remainder of exactly half a tenth (52429 bytes)
+ * rounds down. A tenth counted as 104858 bytes is 0.4 bytes too many, which adds up to
+ * a whole tenth too few by 24 GiB; so the whole megabytes are taken exactly and only
+ * the rest of the last one is counted in such tenths. */
+LONGLONG TenthsOfMegabyte(LONGLONG lBytes) {
+    LONGLONG lRest = lBytes % 1048576;
+
+    return lBytes / 1048576 * 10 + lRest / 104858 + (lRest % 104858 > 52429 ? 1 : 0);
+}
+
+LONGLONG KilobytesShown(LONGLONG lBytes) {
+    return lBytes >> 10;
+}
+
+/* Rounds toward zero, whatever the sign. */
+LONGLONG KilobytesSample(LONGLONG lBytes) {
+    return lBytes / 1024;
+}
+
+/* Commas group the whole-number part by threes, counted leftwards from the "."; a value
+ * below ten with one decimal starts with the "."; 0 is written with its digit. A value
+ * below 0 gives no digits. */
+PSZ ULongToString(LONGLONG lValue, USHORT usDecimals) {
+    /* 9,223,372,036,854,775,807: 25 characters. */
+    static CHAR szNumber[26];
+    LONGLONG lPlace = 1;
+    LONGLONG lDigit;
+    LONG cDigits = 1;
+    LONG k;
+    ULONG cch = 0;
+
+    if (lValue >= 0) {
+        while (lPlace <= lValue / 10) {
+            lPlace *= 10;
+            cDigits++;
+        }
+        for (k = cDigits; k >= 1; k--) {
+            if (usDecimals > 0 && k == usDecimals) szNumber[cch++] = '.';
+            if (cch > 0 && k - usDecimals > 0 && (k - usDecimals) % 3 == 0) szNumber[cch++] = ',';
+            lDigit = lValue / lPlace;
+            szNumber[cch++] = (CHAR)('0' + lDigit);
+            lValue -= lDigit * lPlace;
+            lPlace /= 10;
+        }
+    }
+    szNumber[cch] = '\0';
+    return szNumber;
+}
