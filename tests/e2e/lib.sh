@@ -46,7 +46,10 @@ e2e_start_x() {
   E2E_PIDS+=("$XVFB_PID")
   wait_for 20 test -s "$fdfile" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$fdfile")
-  if [ -n "${E2E_XRDB:-}" ]; then echo "$E2E_XRDB" | xrdb -merge; fi
+  # X resources (e.g. "Xft.dpi: 144") straight into the root property xrdb would set.
+  if [ -n "${E2E_XRDB:-}" ]; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$E2E_XRDB"
+  fi
   openbox --config-file "$E2E_DIR/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
   E2E_PIDS+=("$!")
   wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
@@ -96,4 +99,104 @@ shot() { import -window root "$ARTIFACTS/$1.png"; note "screenshot $ARTIFACTS/$1
 record_hex() {
   [ -f "$USER_INI" ] || return 0
   sqlite3 "$USER_INI" "SELECT hex(value) FROM profile WHERE app='$1' AND key='OptionsData'"
+}
+
+# prog_setup PROGRAM: what the checks need to know of tarvel or zolm.
+prog_setup() {
+  PROG=$1
+  APP=${PROG^^}
+  case "$PROG" in
+    tarvel) INITIAL="Time Since Boot"; RECLEN=16 ;;
+    zolm) INITIAL="Virtual Memory"; RECLEN=12 ;;
+    *) fail "unknown program $PROG" ;;
+  esac
+  SCREEN_W=$(xwininfo -root | awk '/Width:/ {print $NF}')
+  SCREEN_H=$(xwininfo -root | awk '/Height:/ {print $NF}')
+  read -r AVE CHARH < <("$BUILD_DIR/tests/x11/x11_probe" metrics)
+}
+
+# Starts the program and waits for its frame (sets PROG_PID, WIN).
+start_prog() {
+  e2e_run "$PROG"
+  wait_for 30 sh -c "xdotool search --onlyvisible --classname '^$PROG\$' | grep -q ." ||
+    fail "$PROG shows no window: $(cat "$WORK/$PROG.err")"
+  WIN=$(xdotool search --onlyvisible --classname "^$PROG\$" | head -n1)
+}
+
+title_is_figure() { local n; n=$(win_name "$WIN"); [ -n "$n" ] && [ "$n" != "$INITIAL" ]; }
+wait_figure() { wait_for 20 title_is_figure || fail "the title never shows the figure"; }
+
+# The little-endian field at byte OFFSET (SIZE 2 or 4, 4 signed) of a record in hex.
+rec_field() {
+  local hex=$1 off=$(($2 * 2)) size=$3 v
+  if [ "$size" -eq 2 ]; then
+    echo $((0x${hex:off+2:2}${hex:off:2}))
+  else
+    v=$((0x${hex:off+6:2}${hex:off+4:2}${hex:off+2:2}${hex:off:2}))
+    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
+    echo "$v"
+  fi
+}
+
+# The frame's platform position (lower-left corner, y up): sets PX PY.
+platform_pos() {
+  win_geometry "$1"
+  PX=$GX
+  PY=$((SCREEN_H - GY - GH))
+}
+
+# A visible window of ours, other than the frame, whose name is exactly $1: sets DLG.
+wait_dialog() {
+  wait_for 10 sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "no dialog \"$1\""
+  DLG=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
+}
+wait_gone() {
+  wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "\"$1\" stays open"
+}
+
+# Clicks button $1 at dialog-unit point ($2, $3) of dialog window $4: dialog units are
+# a quarter of the average character width and an eighth of the character height.
+click_dlg() {
+  win_geometry "$4"
+  xdotool mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8)) click "$1"
+}
+
+# Clicks or double-clicks button $1 on the frame's title bar, away from the menu button.
+click_title() { win_geometry "$WIN"; xdotool mousemove $((GX + GW * 2 / 3)) $((GY + GH / 2)) click "$@"; }
+
+# Drags the frame by its title bar by ($1, $2) pixels (X directions) and waits until it
+# has arrived, whoever moves it (the window manager or the program's own loop).
+drag_frame() {
+  local dx=$1 dy=$2 i
+  win_geometry "$WIN"
+  local tx=$((GX + dx)) ty=$((GY + dy)) px=$((GX + GW * 2 / 3)) py=$((GY + GH / 2))
+  xdotool mousemove "$px" "$py" mousedown 1
+  for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((px + dx * i / 8)) $((py + dy * i / 8)); done
+  at_target() {
+    xdotool mousemove $((px + dx + 1)) $((py + dy)) mousemove $((px + dx)) $((py + dy))
+    win_geometry "$WIN"
+    [ "$GX" -eq "$tx" ] && [ "$GY" -eq "$ty" ]
+  }
+  wait_for 10 at_target || { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
+  xdotool mouseup 1
+}
+
+# The system menu is open: a second visible window of ours, override-redirect.
+menu_open() { [ "$(xdotool search --onlyvisible --classname "^$PROG\$" | wc -l)" -ge 2 ]; }
+menu_closed() { [ "$(xdotool search --onlyvisible --classname "^$PROG\$" | wc -l)" -eq 1 ]; }
+
+# Opens the Options dialog through the system menu (Alt+Space, then its mnemonic O).
+options_by_menu() {
+  xdotool key alt+space
+  wait_for 5 menu_open || fail "Alt+Space opens no menu"
+  xdotool key o
+  wait_dialog "$APP  Options"
+}
+
+# Program ended with status 0 and a record of the right length stored.
+expect_stored() {
+  e2e_wait_exit 15
+  [ "$PROG_RC" -eq 0 ] || fail "$PROG ended with $PROG_RC: $(cat "$WORK/$PROG.err")"
+  REC=$(record_hex "$APP")
+  [ "${#REC}" -eq $((RECLEN * 2)) ] || fail "stored record is '$REC', not $RECLEN bytes"
 }

@@ -1,13 +1,12 @@
 // A small program on the X11 driver for the end-to-end scripts: a title-bar-only frame
-// with an icon whose title counts the seconds, and with "msgbox" the timer-failure
-// message box the programs show, drawn by the real driver in front of it.
+// with an icon whose title counts the seconds; with "msgbox" the timer-failure message
+// box the programs show, drawn by the real driver in front of it; with "metrics" the
+// font figures dialog units come from, so scripts can find controls on the screen.
 #include <cstdio>
 #include <cstring>
 
+#include "pm/core/driver.h"
 #include "pm/pm.h"
-
-// Weak until the message box lands in the core, so the probe links before it does.
-#pragma weak WinMessageBox
 
 namespace {
 
@@ -54,9 +53,12 @@ MRESULT EXPENTRY ProbeFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int main(int argc, char** argv) {
     const bool msgbox = argc > 1 && std::strcmp(argv[1], "msgbox") == 0;
-    if (msgbox && !&WinMessageBox) {
-        std::fprintf(stderr, "x11_probe: no message box in this build\n");
-        return 2;
+    if (argc > 1 && std::strcmp(argv[1], "metrics") == 0) {
+        HAB hab = WinInitialize(0);
+        const pm::FontInfo fi = pm::CurrentDriver().font();
+        std::printf("%d %d\n", fi.aveCharWidth, fi.height());
+        WinTerminate(hab);
+        return 0;
     }
     MakeIcon();
     HAB hab = WinInitialize(0);

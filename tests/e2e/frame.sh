@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The frame of tarvel or zolm on a first start: where it appears, its title, the figure
+# it then shows, how it presents itself to the window manager, its system menu and the
+# dialogs the menu opens, and Close from the menu storing the record.
+# Usage: frame.sh tarvel|zolm   (BUILD_DIR in the environment)
+source "$(dirname "$0")/lib.sh"
+e2e_start_x 1024x768
+prog_setup "$1"
+
+start_prog
+first=$(win_name "$WIN")
+[ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
+
+# Centred: the frame is xRight wide and yTop + 1 tall.
+win_geometry "$WIN"
+cx=$(((SCREEN_W - GW) / 2)); cy=$(((SCREEN_H - (GH - 1)) / 2))
+[ "$GX" -eq "$cx" ] && [ "$GY" -eq $((SCREEN_H - cy - GH)) ] ||
+  fail "first start at $GX,$GY ${GW}x$GH, not centred ($cx,$((SCREEN_H - cy - GH)))"
+[ "$GH" -gt $((CHARH + 2)) ] && [ "$GH" -lt $((CHARH * 3)) ] || fail "frame height $GH for a $CHARH font"
+
+wait_figure
+title=$(win_name "$WIN")
+note "title: $title"
+case "$PROG" in
+  tarvel)
+    [[ "$title" =~ ^([0-9]+)\ Days?\ \ ([0-9]+):([0-9][0-9])$ ]] || fail "not a duration: '$title'"
+    shown=$((BASH_REMATCH[1] * 1440 + BASH_REMATCH[2] * 60 + 10#${BASH_REMATCH[3]}))
+    up=$(($(cut -d. -f1 /proc/uptime) / 60))
+    [ $((up - shown)) -ge -1 ] && [ $((up - shown)) -le 1 ] || fail "shows $shown minutes, uptime is $up"
+    ;;
+  zolm)
+    [[ "$title" =~ ^([0-9,]+)\.([0-9])\ MB\ available$ ]] || fail "not a memory figure: '$title'"
+    shown=$(( ${BASH_REMATCH[1]//,/} * 10 + BASH_REMATCH[2] ))  # tenths of a megabyte
+    if [ "$(cat /proc/sys/vm/overcommit_memory)" = 2 ]; then
+      kb=$(awk '/^CommitLimit:/ {l=$2} /^Committed_AS:/ {c=$2} END {print l - c}' /proc/meminfo)
+    else
+      kb=$(awk '/^MemAvailable:/ {a=$2} /^SwapFree:/ {s=$2} END {print a + s}' /proc/meminfo)
+    fi
+    now=$((kb * 10 / 1024))
+    diff=$((now - shown)); diff=${diff#-}
+    [ "$diff" -le $((now / 10 + 100)) ] || fail "shows $shown tenths of a MB, /proc/meminfo says $now"
+    ;;
+esac
+
+# What the window manager and the taskbar see.
+props=$(xprop -id "$WIN")
+expect_prop() { grep -qF -- "$1" <<<"$props" || fail "property missing: $1"; }
+expect_prop "WM_CLASS(STRING) = \"$PROG\", \"${PROG^}\""
+expect_prop "_NET_WM_NAME(UTF8_STRING) = \"$title\""
+expect_prop "WM_NAME(STRING) = \"$title\""
+expect_prop "_NET_WM_PID(CARDINAL) = $PROG_PID"
+expect_prop "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\""
+expect_prop "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"
+expect_prop "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"
+expect_prop "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"
+expect_prop "user specified location"
+expect_prop "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0"  # openbox drew nothing around it
+xprop -id "$WIN" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "no 32 by 32 _NET_WM_ICON"
+shot "$PROG-frame"
+
+# The system menu, from its button: Move, Close, two separators and the two new entries;
+# the deleted entries' mnemonics do nothing.
+win_geometry "$WIN"
+xdotool mousemove $((GX + GH / 2)) $((GY + GH / 2)) click 1
+wait_for 5 menu_open || fail "a click on the menu button opens no menu"
+shot "$PROG-sysmenu"
+for k in r s h n x; do xdotool key "$k"; done
+win_geometry "$WIN"; geom="$GX $GY $GW $GH"
+menu_open || fail "a deleted entry's mnemonic did something"
+kill -0 "$PROG_PID" || fail "$PROG ended"
+xdotool key Escape
+wait_for 5 menu_closed || fail "Escape leaves the menu open"
+
+# About and Options from the keyboard: Alt+Space, then the mnemonic.
+xdotool key alt+space
+wait_for 5 menu_open || fail "Alt+Space opens no menu"
+shot "$PROG-sysmenu-keyboard"
+xdotool key a
+about=$([ "$PROG" = tarvel ] && echo "About  Tarvel" || echo "About  ZOLM")
+wait_dialog "$about"
+dprops=$(xprop -id "$DLG")
+grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$WIN")" <<<"$dprops" ||
+  fail "About is not transient for the frame"
+grep -q "_NET_WM_WINDOW_TYPE_DIALOG" <<<"$dprops" || fail "About is not a dialog window"
+shot "$PROG-about"
+xdotool key Return
+wait_gone "$about"
+
+options_by_menu
+shot "$PROG-options"
+xdotool key Escape
+wait_gone "$APP  Options"
+win_geometry "$WIN"
+[ "$geom" = "$GX $GY $GW $GH" ] || fail "the frame moved or changed size: $geom -> $GX $GY $GW $GH"
+
+# Close from the menu ends the program and stores the record with the real position.
+xdotool key alt+space
+wait_for 5 menu_open || fail "Alt+Space opens no menu"
+platform_pos "$WIN"
+xdotool key c
+expect_stored
+[ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$PX $PY" ] ||
+  fail "stored position $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4), frame was at $PX,$PY"
+note "ok"
