@@ -180,8 +180,8 @@ void PaintMark(HPS hps, const Window* w, const ButtonData& d, bool focused, LONG
         }
     } else {
         const RECTL box{1, by, 1 + side, by + side};
-        WinDrawBorder(hps, &box, 1, 1, 0, d.hilite ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW,
-                      DB_DEPRESSED | DB_INTERIOR);
+        WinFillRect(hps, &box, d.hilite ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
+        OutlineRect(hps, box, SYSCLR_BUTTONDARK);
         if (d.check == 2) {
             // Indeterminate: neither set nor clear, a grey square where the tick would be.
             const RECTL in{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
