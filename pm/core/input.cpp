@@ -247,7 +247,9 @@ void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     m.start = POINTL{f->x, f->y};
     m.grab = POINTL{pointer.x - f->x, pointer.y - f->y};
     m.lastPointer = pointer;
-    if (!keyboard) WinSetCapture(HWND_DESKTOP, frame);
+    if (keyboard) return;
+    WinSetCapture(HWND_DESKTOP, frame);
+    MovePointer(S().pointer);  // catch up with where the pointer is by now
 }
 
 bool MoveLoopActive() { return S().move.active; }

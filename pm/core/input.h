@@ -14,8 +14,9 @@ POINTL PointerPos();  // last known pointer position on the screen
 void ResetInput();
 
 // Moves frame with the pointer (button held, keyboard false) until the button is
-// released, or from the keyboard (arrows move, Enter ends, Esc puts it back; the pointer
-// moves it too, until a click). pointer: screen position where the move starts.
+// released, keeping the screen point `pointer` of the frame under it; or from the
+// keyboard (arrows move, Enter ends, Esc puts it back; the pointer moves it too, from
+// `pointer` on, until a click).
 void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard);
 bool MoveLoopActive();
 

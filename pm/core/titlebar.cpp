@@ -70,9 +70,13 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (!d || !d->armed) return MRFROMSHORT(TRUE);
             d->armed = false;
             const HWND frame = w->parent;
-            const HWND top = TopOf(frame);
             const POINTL p = PointerPos();
-            if (!CurrentDriver().startMove(top, p.x, p.y, 1)) StartMoveLoop(frame, p, false);
+            if (CurrentDriver().startMove(TopOf(frame), p.x, p.y, 1)) return MRFROMSHORT(TRUE);
+            // Our own loop keeps the point pressed under the pointer.
+            const POINTL o = ScreenOrigin(w);
+            const POINTL pressed{o.x + static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                 o.y + static_cast<SHORT>(SHORT2FROMMP(mp1))};
+            StartMoveLoop(frame, pressed, false);
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1MOTIONEND:

@@ -103,6 +103,9 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             const TopState* hit = nullptr;
             for (auto it = s.tops.rbegin(); it != s.tops.rend() && !hit; ++it)
                 if (it->visible && it->grab) hit = &*it;
+            // As with X's implicit grab, the window pressed in keeps the pointer until the
+            // last button is released.
+            if (!hit && s.buttonsDown > 0) hit = s.top(s.pressTop);
             for (int pass = 0; pass < 2 && !hit; ++pass) {
                 for (auto it = s.tops.rbegin(); it != s.tops.rend(); ++it) {
                     const bool popup = it->spec.kind == TopKind::Popup;
@@ -113,6 +116,10 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
                         break;
                     }
                 }
+            }
+            if (e.kind == RawEvent::Button) {
+                if (e.down && s.buttonsDown++ == 0) s.pressTop = hit ? hit->hwnd : NULLHANDLE;
+                if (!e.down && s.buttonsDown > 0) --s.buttonsDown;
             }
             if (!hit) return;
             const HWND top = hit->hwnd;

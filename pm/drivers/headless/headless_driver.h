@@ -53,6 +53,8 @@ struct State {
     std::vector<TopState> tops;  // z-order, bottom first
     std::vector<DrawOp> ops;
     int waitDepth = 0;
+    HWND pressTop = NULLHANDLE;  // while a button is held its window gets the pointer
+    int buttonsDown = 0;
     int quitCalls = 0;
 
     TopState* top(HWND hwnd);
