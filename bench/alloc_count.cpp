@@ -22,7 +22,7 @@ void __libc_free(void* p);
 
 namespace {
 
-constexpr int kDepth = 16;
+constexpr int kDepth = 24;
 constexpr int kMaxSites = 64;
 
 struct Site {

@@ -9,6 +9,8 @@
 // one tick: the loop's wait, the dispatch of WM_TIMER and whatever the tick does.
 #include <valgrind/callgrind.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +31,20 @@ using pm::headless::Session;
 constexpr int64_t kCountFrom = 1500;  // start-up and the first tick are behind us
 constexpr int64_t kEnd = 125000;      // two minutes: TARVEL's title turns twice
 
-int64_t memoryFigure = 1000000000;
+// ZOLM reads its figure through the real parser, from a copy of /proc/meminfo whose
+// MemAvailable the run can raise, and an overcommit mode of 0.
+std::string meminfoPath, overcommitPath;
+long memAvailableKb = 1000000;
+
+void WriteMeminfo() {
+    std::FILE* f = std::fopen(meminfoPath.c_str(), "w");
+    if (!f) return;
+    std::fprintf(f, "MemTotal:       16000000 kB\nMemFree:         500000 kB\n"
+                    "MemAvailable:   %8ld kB\nSwapTotal:       2000000 kB\nSwapFree:        2000000 kB\n"
+                    "CommitLimit:    10000000 kB\nCommitted_AS:    4000000 kB\n",
+                 memAvailableKb);
+    std::fclose(f);
+}
 
 struct Open {
     bool active = false;
@@ -59,23 +74,46 @@ int main() {
     if (std::getenv("BENCH_ALLOC_SITES")) bench::KeepAllocationSites(true);
 
     Session s;
-    // Windows of one tick each (ticks fall on whole seconds). TARVEL's title turns at the
-    // minute, so a few windows around it catch the tick that changes it; ZOLM's figure is
-    // changed just before the second window opens.
-    std::vector<int64_t> bounds;
+    // Windows of one tick each, from half a second before a tick to half a second after
+    // it (ticks fall on whole seconds). TARVEL's title turns at the minute, so a run of
+    // windows around it catches the tick that changes it; ZOLM's figure is changed just
+    // before its second window opens.
+    std::vector<int64_t> starts;
     if (prog == "zolm") {
-        pm::sys::SetMemSource([] { return std::optional<int64_t>(memoryFigure); });
-        bounds = {10500, 11500, 20500, 21500};
-        s.at(20500, [] { memoryFigure += 7 * 1024 * 1024; });
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string dir = tmp && *tmp ? tmp : "/tmp";
+        meminfoPath = dir + "/bench-meminfo-" + std::to_string(getpid());
+        overcommitPath = dir + "/bench-overcommit-" + std::to_string(getpid());
+        WriteMeminfo();
+        if (std::FILE* f = std::fopen(overcommitPath.c_str(), "w")) {
+            std::fputs("0\n", f);
+            std::fclose(f);
+        }
+        pm::sys::SetMeminfoPath(meminfoPath);
+        pm::sys::SetOvercommitPath(overcommitPath);
+        starts = {10500, 20500};
+        s.at(20500, [] {
+            bench::CountAllocations(false);  // the fixture's own writing is not the program's
+            memAvailableKb += 7 * 1024;
+            WriteMeminfo();
+            bench::CountAllocations(true);
+        });
     } else {
-        bounds = {10500, 11500, 58500, 59500, 60500, 61500, 62500};
+        starts = {10500, 58500, 59500, 60500, 61500};
+    }
+    // Each boundary closes the window before it, if any, and opens the one after it, if any.
+    std::vector<int64_t> bounds;
+    for (int64_t from : starts) {
+        if (bounds.empty() || bounds.back() != from) bounds.push_back(from);
+        bounds.push_back(from + 1000);
     }
 
     Open open;
     s.at(kCountFrom, [] { bench::CountAllocations(true); });
     for (size_t i = 0; i < bounds.size(); ++i) {
         const int64_t b = bounds[i];
-        const bool opens = i + 1 < bounds.size();
+        bool opens = false;
+        for (int64_t from : starts) opens = opens || from == b;
         s.at(b, [&s, &open, b, opens] {
             Collect(false);
             bench::CountAllocations(false);
@@ -107,6 +145,8 @@ int main() {
         std::printf("round=tickrun prog=%s allocs=%ld from_ms=%lld to_ms=%lld\n", BENCH_PROGRAM, bench::Allocations(),
                     static_cast<long long>(kCountFrom), static_cast<long long>(kEnd));
         if (std::getenv("BENCH_ALLOC_SITES")) bench::PrintAllocationSites(stderr);
+        if (!meminfoPath.empty()) std::remove(meminfoPath.c_str());
+        if (!overcommitPath.empty()) std::remove(overcommitPath.c_str());
         std::fflush(stdout);
         s.quit();
     });

@@ -41,5 +41,12 @@ for prog in tarvel zolm; do
   unset ir
   # Natively, with the stacks of every allocation after start-up.
   USER_INI=$dir/profile-native.ini BENCH_ALLOC_SITES=1 "$exe" >"$dir/native.txt" 2>"$dir/allocation-sites.txt"
+  # Whose allocations: those with SQLite on the stack are the profile's.
+  awk -v prog="$prog" '
+    function flush() { if (n) { total += n; if (sq) sqlite += n; else other += n } n = 0; sq = 0 }
+    /^allocation site/ { flush(); n = $4 + 0 }
+    /sqlite3/ { sq = 1 }
+    END { flush(); printf "round=tickalloc prog=%s total=%d sqlite=%d other=%d\n", prog, total, sqlite, other }
+  ' "$dir/allocation-sites.txt"
   echo "round=tickfiles prog=$prog dir=$dir"
 done
