@@ -98,7 +98,8 @@ RECTL KeepOnScreen(RECTL r, LONG cxScreen, LONG cyScreen) {
 
 HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id) {
     ForgetDestroyed();
-    if (owner == HWND_DESKTOP || !Find(owner)) owner = NULLHANDLE;
+    if (owner == HWND_DESKTOP) owner = NULLHANDLE;
+    if (owner && !Find(owner)) return NULLHANDLE;  // a stale owner is an error, not "none"
     FRAMECDATA fcd{};
     fcd.cb = sizeof fcd;
     fcd.flCreateFlags = fcf;

@@ -94,6 +94,16 @@ TEST_F(DialogManager, MissingTemplateIsAnError) {
     EXPECT_TRUE(s.isTopEnabled(owner));
     EXPECT_EQ(WinProcessDlg(owner), ULONG{DID_ERROR});  // not a dialog
     EXPECT_FALSE(WinDismissDlg(NULLHANDLE, 1));
+    EXPECT_FALSE(WinDismissDlg(owner, 1));
+    EXPECT_EQ(WinSendDlgItemMsg(NULLHANDLE, DID_OK, BM_CLICK, MPVOID, MPVOID), nullptr);
+    // A destroyed owner is refused too.
+    HWND gone = owner;
+    WinDestroyWindow(gone);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, gone, RecordingDlgProc, NULLHANDLE, IDD_ABOUT, nullptr),
+              ULONG{DID_ERROR});
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, gone, "Text", "Caption", 0, MB_OK), ULONG{MBID_ERROR});
+    EXPECT_TRUE(s.shownTops().empty());
+    EXPECT_TRUE(DlgLog().empty());
 }
 
 TEST_F(DialogManager, ModalLoopRefusesTheOwnerButKeepsItsTimerTicking) {
