@@ -167,12 +167,13 @@ TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) 
     };
     HWND options = NULLHANDLE, about = NULLHANDLE;
     bool optionsEnabledInAbout = true, ownerEnabledInAbout = true, optionsEnabledAfter = false;
-    HWND activeAfter = NULLHANDLE;
+    HWND activeAfter = NULLHANDLE, focusAfter = NULLHANDLE, aboutButton = NULLHANDLE;
     RECTL aboutRect{}, optionsRect{};
     s.at(1000, [&] {
         options = s.topWithTitle("Test  Options");
         optionsRect = s.screenRect(options);
-        const POINTL p = s.centreOf(WinWindowFromID(options, IDC_ABOUT));
+        aboutButton = WinWindowFromID(options, IDC_ABOUT);
+        const POINTL p = s.centreOf(aboutButton);
         s.click(1, p.x, p.y);
     });
     s.at(2000, [&] {
@@ -185,6 +186,7 @@ TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) 
     s.at(3000, [&] {
         optionsEnabledAfter = s.isTopEnabled(options);
         activeAfter = WinQueryActiveWindow(HWND_DESKTOP);
+        focusAfter = WinQueryFocus(HWND_DESKTOP);
         s.key(VK_ESC);
     });
     const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
@@ -194,6 +196,7 @@ TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) 
     EXPECT_FALSE(ownerEnabledInAbout);
     EXPECT_TRUE(optionsEnabledAfter);
     EXPECT_EQ(activeAfter, options);
+    EXPECT_EQ(focusAfter, aboutButton);  // back where it was
     // About is placed from the Options dialog's corner: x -20, y -40 units; kept on screen.
     EXPECT_EQ(aboutRect.xLeft, optionsRect.xLeft - 35);
     EXPECT_EQ(aboutRect.yBottom, optionsRect.yBottom - 95);
