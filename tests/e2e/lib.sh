@@ -3,6 +3,10 @@
 # Source it, then call e2e_start_x. Everything started here is ended by the EXIT trap.
 set -euo pipefail
 
+for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
+done
+
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${BUILD_DIR:?BUILD_DIR must name the build directory}"
 ARTIFACTS=${ARTIFACTS:-$BUILD_DIR/artifacts}
