@@ -1,0 +1,191 @@
+// Painting: what the drawing calls put on the canvas, text measurement, paint rounds.
+#include <functional>
+
+#include "fixture.h"
+
+using namespace coretest;
+using pm::headless::DrawOp;
+
+namespace {
+
+std::function<void(HPS)> g_paint;
+
+MRESULT EXPENTRY PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+        if (g_paint) g_paint(hps);
+        WinEndPaint(hps);
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class Paint : public CoreTest {
+protected:
+    Paint() { WinRegisterClass(hab, "Painted", PaintProc, 0, 0); }
+    ~Paint() override { g_paint = nullptr; }
+
+    // A 200 by 100 top-level window at (50, 60) whose WM_PAINT runs draw.
+    std::vector<DrawOp> Draw(std::function<void(HPS)> draw) {
+        g_paint = std::move(draw);
+        HWND w = WinCreateWindow(HWND_DESKTOP, "Painted", "", WS_VISIBLE, 50, 60, 200, 100,
+                                 NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+        s.clearDrawOps();
+        s.runUntilIdle();
+        std::vector<DrawOp> ops = s.drawOps();
+        WinDestroyWindow(w);
+        return ops;
+    }
+};
+
+}  // namespace
+
+TEST_F(Paint, RectanglesIncludeLeftAndBottomButNotRightAndTop) {
+    auto ops = Draw([](HPS hps) {
+        const RECTL r{10, 20, 30, 25};
+        WinFillRect(hps, &r, 0x123456);
+        const RECTL outside{190, 90, 260, 160};  // clipped to the window
+        WinFillRect(hps, &outside, SYSCLR_WINDOW);
+    });
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].kind, DrawOp::Fill);
+    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}), (std::vector<int>{10, 20, 20, 5}));
+    EXPECT_EQ(ops[0].rgb, 0x123456u);
+    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}), (std::vector<int>{190, 90, 10, 10}));
+    EXPECT_EQ(ops[1].rgb, 0xFFFFFFu) << "a system colour comes from the theme";
+}
+
+TEST_F(Paint, TextIsPlacedByTheAlignmentFlags) {
+    struct Case {
+        ULONG flags;
+        int x, y;  // lower-left of the text box (5 characters: 35 by 19)
+    };
+    const Case cases[] = {
+        {DT_LEFT | DT_TOP, 0, 81},   {DT_CENTER | DT_VCENTER, 82, 40},
+        {DT_RIGHT | DT_BOTTOM, 165, 0},
+    };
+    for (const Case& c : cases) {
+        auto ops = Draw([&](HPS hps) {
+            RECTL r{0, 0, 200, 100};
+            WinDrawText(hps, -1, "Hello", &r, SYSCLR_WINDOWTEXT, 0, c.flags);
+        });
+        ASSERT_EQ(ops.size(), 1u) << c.flags;
+        EXPECT_EQ(ops[0].text, "Hello");
+        EXPECT_EQ(ops[0].x, c.x) << c.flags;
+        EXPECT_EQ(ops[0].y, c.y) << c.flags;
+        EXPECT_EQ(ops[0].cx, 35);
+    }
+}
+
+TEST_F(Paint, MnemonicIsUnderlinedNotShown) {
+    auto ops = Draw([](HPS hps) {
+        RECTL r{10, 10, 200, 29};
+        WinDrawText(hps, -1, "Mi~nimize", &r, CLR_BLACK, 0, DT_LEFT | DT_TOP | DT_MNEMONIC);
+    });
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].text, "Minimize");
+    ASSERT_EQ(ops[1].kind, DrawOp::Line);
+    EXPECT_EQ(ops[1].x, 10 + 2 * 7);  // under the "n"
+    EXPECT_EQ(ops[1].cx, 10 + 3 * 7 - 1);
+    EXPECT_EQ(ops[1].y, ops[1].cy);
+    EXPECT_LT(ops[1].y, 10 + 4) << "below the baseline";
+}
+
+TEST_F(Paint, WordBreakDrawsOneLineAndSaysHowFarItGot) {
+    std::vector<LONG> used;
+    RECTL extent{};
+    auto ops = Draw([&](HPS hps) {
+        const char* text = "one two three four";
+        RECTL r{0, 0, 7 * 9, 100};  // room for "one two" but not "one two three"
+        used.push_back(WinDrawText(hps, -1, text, &r, CLR_BLACK, 0, DT_WORDBREAK | DT_TOP));
+        r = RECTL{0, 0, 7 * 9, 100};
+        used.push_back(WinDrawText(hps, -1, text + used[0], &r, CLR_BLACK, 0, DT_WORDBREAK | DT_TOP));
+        extent = RECTL{0, 0, 200, 100};
+        WinDrawText(hps, 4, "Wide", &extent, CLR_BLACK, 0, DT_QUERYEXTENT | DT_CENTER | DT_VCENTER);
+    });
+    EXPECT_EQ(used, (std::vector<LONG>{8, 6}));
+    ASSERT_EQ(ops.size(), 2u) << "querying the extent draws nothing";
+    EXPECT_EQ(ops[0].text, "one two");
+    EXPECT_EQ(ops[1].text, "three");
+    EXPECT_EQ(extent.xRight - extent.xLeft, 28);
+    EXPECT_EQ(extent.yTop - extent.yBottom, 19);
+}
+
+TEST_F(Paint, LinesBoxesBordersAndIcons) {
+    RegisterTestIcon();
+    auto ops = Draw([](HPS hps) {
+        POINTL a{5, 5}, b{15, 5};
+        GpiSetColor(hps, 0x00FF00);
+        GpiMove(hps, &a);
+        GpiLine(hps, &b);
+        POINTL corner{25, 30};
+        GpiBox(hps, DRO_FILL, &corner, 0, 0);  // from the current position (15, 5)
+        const RECTL r{100, 10, 140, 40};
+        WinDrawBorder(hps, &r, 2, 2, 0, SYSCLR_WINDOW, DB_RAISED | DB_INTERIOR);
+        WinDrawPointer(hps, 150, 50, WinLoadPointer(HWND_DESKTOP, 0, 1), DP_NORMAL);
+        EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 2), NULLHANDLE);
+    });
+    ASSERT_GE(ops.size(), 8u);
+    EXPECT_EQ(ops[0].kind, DrawOp::Line);
+    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}), (std::vector<int>{5, 5, 15, 5}));
+    EXPECT_EQ(ops[0].rgb, 0x00FF00u);
+    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}), (std::vector<int>{15, 5, 11, 26}))
+        << "a box includes both corners";
+    // Interior, then the light top and left, the dark bottom and right.
+    EXPECT_EQ((std::vector<int>{ops[2].x, ops[2].y, ops[2].cx, ops[2].cy}), (std::vector<int>{102, 12, 36, 26}));
+    EXPECT_EQ(ops[3].y, 38);
+    EXPECT_EQ(ops[3].rgb, 0xFFFFFFu);
+    EXPECT_NE(ops[4].rgb, 0xFFFFFFu);
+    const DrawOp& icon = ops.back();
+    EXPECT_EQ(icon.kind, DrawOp::Icon);
+    EXPECT_EQ((std::vector<int>{icon.x, icon.y, icon.cx, icon.cy}), (std::vector<int>{150, 50, 32, 32}));
+}
+
+TEST_F(Paint, TextBoxOfTheSampleAndFontMetrics) {
+    HWND f = Frame();
+    HPS hps = WinGetPS(f);
+    POINTL p[TXTBOX_COUNT];
+    const char* sample = "  Time Since Boot  R ";
+    ASSERT_TRUE(GpiQueryTextBox(hps, 21, sample, TXTBOX_COUNT, p));
+    EXPECT_EQ(p[TXTBOX_TOPRIGHT].x - p[TXTBOX_TOPLEFT].x, 147);
+    EXPECT_EQ(p[TXTBOX_TOPLEFT].y - p[TXTBOX_BOTTOMLEFT].y, 19);
+    EXPECT_EQ(p[TXTBOX_BOTTOMLEFT].y, -4);
+    EXPECT_EQ(p[TXTBOX_BOTTOMRIGHT].x, 147);
+    EXPECT_EQ(p[TXTBOX_CONCAT].x, 147);
+    EXPECT_EQ(p[TXTBOX_CONCAT].y, 0);
+    FONTMETRICS fm;
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+    EXPECT_EQ(fm.lMaxBaselineExt, 19);
+    EXPECT_EQ(fm.lAveCharWidth, 7);
+    const int presents = s.presentCount(f);
+    EXPECT_TRUE(WinReleasePS(hps));
+    EXPECT_EQ(s.presentCount(f), presents) << "measuring draws nothing";
+    EXPECT_FALSE(WinReleasePS(hps));
+    EXPECT_FALSE(GpiQueryTextBox(hps, 21, sample, TXTBOX_COUNT, p));
+}
+
+TEST_F(Paint, ARoundOfRepaintsIsOnePresentOfItsDirtyArea) {
+    HWND f = Frame();
+    const int presents = s.presentCount(f);
+    s.clearDrawOps();
+    WinInvalidateRect(f, nullptr, TRUE);
+    s.runUntilIdle();
+    EXPECT_EQ(s.presentCount(f), presents + 1) << "frame, button and title bar in one present";
+    bool title = false, button = false;
+    for (const auto& op : s.drawOps()) {
+        title |= op.kind == DrawOp::Text && op.text == "Monitor";
+        button |= op.kind == DrawOp::Icon;
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(button);
+
+    // Hidden windows are not painted; showing them again paints them.
+    WinShowWindow(f, FALSE);
+    s.clearDrawOps();
+    WinSetWindowText(f, "Changed");
+    s.runUntilIdle();
+    EXPECT_TRUE(s.drawOps().empty());
+    WinShowWindow(f, TRUE);
+    s.runUntilIdle();
+    EXPECT_FALSE(s.drawOps().empty());
+}
