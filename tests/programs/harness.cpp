@@ -57,6 +57,32 @@ void Store(const INIDATA& rec) {
     Store(&rec, sizeof rec);
 }
 
+USHORT ChoiceOf(const INIDATA& rec) {
+    USHORT choice;
+    std::memcpy(&choice, reinterpret_cast<const uint8_t*>(&rec) + 10, sizeof choice);
+    return choice;
+}
+
+USHORT CheckOf(HWND dlg, USHORT id) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
+}
+
+void ClickOn(Session& s, HWND hwnd, int button) {
+    const POINTL p = s.centreOf(hwnd);
+    s.click(button, p.x, p.y);
+}
+
+void ChooseFromSystemMenu(Session& s, char mnemonic) {
+    const POINTL p = s.centreOf(WinWindowFromID(hwndFrame, FID_SYSMENU));
+    s.press(1, p.x, p.y);
+    s.release(1, p.x, p.y);
+    s.typeChar(mnemonic);
+}
+
+HWND Dialog(Session& s, const char* title) {
+    return s.topWithTitle(title);
+}
+
 void ProgramTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     iniPath_ = (std::filesystem::path(::testing::TempDir()) /

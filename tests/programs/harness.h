@@ -42,6 +42,21 @@ bool StoredRecord(INIDATA& rec);  // FALSE when there is no entry
 void Store(const void* data, ULONG cb);
 void Store(const INIDATA& rec);
 
+// The display choice of a record (offset 10 in both programs' records), the program's
+// default one and its other radio button; defined by each program's tests.
+USHORT ChoiceOf(const INIDATA& rec);
+extern const USHORT kDefaultChoice;
+extern const USHORT kOtherChoice;
+
+// The check state of a dialog's control (0, 1 or 2).
+USHORT CheckOf(HWND dlg, USHORT id);
+// A click of button 1 in the middle of a window (a control, a title bar).
+void ClickOn(Session& s, HWND hwnd, int button = 1);
+// Opens the frame's system menu and chooses an item by its mnemonic letter.
+void ChooseFromSystemMenu(Session& s, char mnemonic);
+// A dialog of the program shown on the screen, by its title; 0 when none is.
+HWND Dialog(Session& s, const char* title);
+
 // A fresh profile file for each test, and a clean profile connection.
 class ProgramTest : public ::testing::Test {
   protected:

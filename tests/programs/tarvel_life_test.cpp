@@ -1,6 +1,25 @@
 // TARVEL's whole life on the headless driver: start-up and teardown, the ticks, the
 // record and the display modes.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "harness.h"
+
+// The calendar clock, interposed for the whole test binary: it stands still unless a
+// test moves it. TARVEL must not read it at all.
+namespace {
+time_t calendarShift = 0;
+int calendarReads = 0;
+}  // namespace
+extern "C" time_t time(time_t* t) {
+    ++calendarReads;
+    const time_t now = 1700000000 + calendarShift;
+    if (t) *t = now;
+    return now;
+}
 
 namespace {
 
@@ -49,13 +68,193 @@ TEST_F(TarvelLife, StartsInOrderCentredWithItsInitialTitleAndTearsDownInOrder) {
     const int destroyed = Find("WinDestroyWindow returned", hwndFrame);
     const int unqueue = Find("WinDestroyMsgQueue");
     const int term = Find("WinTerminate");
-    const std::vector<int> order = {init, queue, create, subclass, place, start, stop, destroy, store, destroyed, unqueue, term};
+    const std::vector<int> order = {init, queue,   create, subclass,  place,   start,
+                                    stop, destroy, store,  destroyed, unqueue, term};
     for (size_t i = 0; i < order.size(); ++i) ASSERT_GE(order[i], 0) << i;
     for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
     EXPECT_EQ(Calls()[create].text, "Time Since Boot");
     EXPECT_EQ(Calls()[create].value, 0u);  // created invisible
     EXPECT_EQ(Calls()[place].value, SWP_SIZE | SWP_MOVE | SWP_SHOW);
     EXPECT_EQ(Calls()[start].value, 1000u);
+}
+
+// The titles the program set on its frame, in order.
+std::vector<std::string> FrameTitles() {
+    std::vector<std::string> titles;
+    for (const Call& c : Calls())
+        if (c.fn == "WinSetWindowText" && c.hwnd == hwndFrame) titles.push_back(c.text);
+    return titles;
+}
+
+// Records stored before the frame was destroyed: the ticks that raised the record.
+int StoresDuringTheRun() {
+    const int destroy = Find("WinDestroyWindow", hwndFrame);
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(Calls().size()) && (destroy < 0 || i < destroy); ++i)
+        n += Calls()[static_cast<size_t>(i)].fn == "PrfWriteProfileData";
+    return n;
+}
+
+void DoubleClickTitleBar(Session& s, int button) {
+    const POINTL p = s.centreOf(hwndTitleBar);
+    s.doubleClick(button, p.x, p.y);
+}
+
+TEST_F(TarvelLife, WithNoTimerFreeTheBoxStandsInFrontOfTheFrameAndTheExitStepRunsOnce) {
+    Options o;
+    o.freeTimers = 0;
+    Session s(o);
+    HWND box = NULLHANDLE, front = NULLHANDLE;
+    bool frameShown = false;
+    std::string frameTitle;
+    s.at(500, [&] {
+        box = s.topWithTitle("Error initializing  TARVEL");
+        const std::vector<HWND> tops = s.shownTops();
+        front = tops.empty() ? NULLHANDLE : tops.front();
+        frameShown = std::find(tops.begin(), tops.end(), hwndFrame) != tops.end();
+        frameTitle = s.textOf(hwndFrame);
+        s.key(VK_ENTER);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_NE(box, NULLHANDLE);
+    EXPECT_EQ(front, box);
+    EXPECT_TRUE(frameShown);
+    EXPECT_EQ(frameTitle, "Time Since Boot");
+    const int shown = Find("WinMessageBox", hwndFrame);
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(Calls()[static_cast<size_t>(shown)].text,
+              "Error initializing  TARVEL|TARVEL cannot be initialized because too many timers are "
+              "already "
+              "running. Close some applications to free system resources.");
+    EXPECT_EQ(Calls()[static_cast<size_t>(shown)].value, 0x4020u);
+    EXPECT_EQ(Count("WinStopTimer", hwndFrame), 0);
+    EXPECT_EQ(Count("PrfWriteProfileData"), 1);
+    EXPECT_LT(shown, Find("WinDestroyWindow", hwndFrame));
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.xPos, 428);
+    EXPECT_EQ(rec.yPos, 373);
+}
+
+// Ticks at 100 to 179 seconds since boot: the title changes at 100 and 120, and each time
+// the record follows; the end at 179 leaves 120 stored. `meanwhile` may do more.
+void TicksFrom100To179(const std::function<void(Session&)>& meanwhile) {
+    Options o;
+    o.bootMsAtStart = 99000;  // the first tick, at 1 s, is 100 s since boot
+    Session s(o);
+    meanwhile(s);
+    s.at(80500, [&] { s.closeTop(hwndFrame); });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"0 Days  0:01", "0 Days  0:02"}));
+    EXPECT_EQ(StoresDuringTheRun(), 2);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 120u);
+}
+
+TEST_F(TarvelLife, TicksFrom100To179SecondsSetTheTitleAndRaiseTheRecordAtTheMinute) {
+    TicksFrom100To179([](Session&) {});
+}
+
+TEST_F(TarvelLife, MovingTheCalendarClockMovesNeitherTheTitleNorTheRecord) {
+    calendarShift = 0;
+    EXPECT_EQ(time(nullptr), 1700000000);  // the interposed clock is the one in use
+    calendarReads = 0;
+    TicksFrom100To179([](Session& s) {
+        // An NTP step forward, a user setting the clock back by days, and forward again.
+        s.at(5500, [] { calendarShift += 5 * 3600; });
+        s.at(30500, [] { calendarShift -= 3 * 86400; });
+        s.at(60500, [] { calendarShift += 400 * 86400; });
+    });
+    EXPECT_EQ(calendarReads, 0);
+}
+
+TEST_F(TarvelLife, SwitchedToRecordModeAt3725SecondsTheRecordRisesOnceAndHolds) {
+    harness::Store(INIDATA{428, 373, 1, IDC_SHOWELAPSED, 3720});
+    Options o;
+    o.bootMsAtStart = 3719000;  // first tick 3,720 s: "0 Days  1:02", the record stays 3,720
+    Session s(o);
+    std::string atSwitch, later;
+    ULONG recordAtSwitch = 0, recordLater = 0;
+    s.at(6500, [&] { DoubleClickTitleBar(s, 2); });  // 3,725 s
+    s.at(6600, [&] {
+        atSwitch = s.textOf(hwndFrame);
+        recordAtSwitch = ini.ulRecord;
+    });
+    s.at(6500 + 7200 * 1000, [&] {  // two hours on, still in record mode
+        later = s.textOf(hwndFrame);
+        recordLater = ini.ulRecord;
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_EQ(atSwitch, "0 Days  1:02 R");
+    EXPECT_EQ(recordAtSwitch, 3725u);
+    EXPECT_EQ(later, "0 Days  1:02 R");
+    EXPECT_EQ(recordLater, 3725u);
+    EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"0 Days  1:02", "0 Days  1:02 R"}));
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 3725u);
+    EXPECT_EQ(rec.idDisplay, IDC_SHOWRECORD);
+}
+
+TEST_F(TarvelLife, StartedInRecordModeTheRecordHoldsUntilTheSwitchToElapsedRaisesIt) {
+    harness::Store(INIDATA{428, 373, 1, IDC_SHOWRECORD, 7200});
+    Options o;
+    o.bootMsAtStart = 60000;  // a minute after boot
+    Session s(o);
+    std::string first, past, switched;
+    ULONG recordPast = 0, recordSwitched = 0;
+    s.at(1500, [&] { first = s.textOf(hwndFrame); });
+    s.at((7300 - 60) * 1000 + 500, [&] {  // 7,300 s since boot
+        past = s.textOf(hwndFrame);
+        recordPast = ini.ulRecord;
+        DoubleClickTitleBar(s, 2);
+    });
+    s.at((7300 - 60) * 1000 + 600, [&] {
+        switched = s.textOf(hwndFrame);
+        recordSwitched = ini.ulRecord;
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_EQ(first, "0 Days  2:00 R");
+    EXPECT_EQ(past, "0 Days  2:00 R");
+    EXPECT_EQ(recordPast, 7200u);
+    EXPECT_EQ(switched, "0 Days  2:01");
+    EXPECT_EQ(recordSwitched, 7300u);
+    EXPECT_EQ(ini.idDisplay, IDC_SHOWELAPSED);
+}
+
+TEST_F(TarvelLife, KilledMidRunTheEntryHoldsWhatTheLastRaisingTickStored) {
+    Options o;
+    o.bootMsAtStart = 99000;
+    // Raised to 100 and 120 s, then killed at 129 s after the frame was moved.
+    EXPECT_EQ(RunInChild(
+                  [](Session& s) {
+                      s.at(25500, [&s] { s.moveTop(hwndFrame, 10, 20); });
+                      s.at(30500, [] { _exit(0); });
+                  },
+                  o),
+              0);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 120u);
+    EXPECT_EQ(rec.xPos, 428);
+    EXPECT_EQ(rec.yPos, 373);
+    EXPECT_EQ(rec.fSavePos, 1);
+    EXPECT_EQ(rec.idDisplay, IDC_SHOWELAPSED);
+
+    // In record mode above the time since boot no tick raises it: the entry stays as the
+    // previous run stored it.
+    const INIDATA previous{10, 20, 1, IDC_SHOWRECORD, 9999};
+    harness::Store(previous);
+    EXPECT_EQ(RunInChild([](Session& s) { s.at(30500, [] { _exit(0); }); }, o), 0);
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(std::memcmp(&rec, &previous, sizeof rec), 0);
 }
 
 }  // namespace

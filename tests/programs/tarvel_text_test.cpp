@@ -94,3 +94,6 @@ TEST_F(GetTarvelTest, AFailedQueryGivesTheLastSecondsThatSucceeded) {
 }
 
 }  // namespace
+
+const USHORT harness::kDefaultChoice = IDC_SHOWELAPSED;
+const USHORT harness::kOtherChoice = IDC_SHOWRECORD;

@@ -108,3 +108,6 @@ TEST_F(GetMemAvailTest, AFailedQueryGivesTheLastFigureThatSucceeded) {
 }
 
 }  // namespace
+
+const USHORT harness::kDefaultChoice = IDC_MEGABYTES;
+const USHORT harness::kOtherChoice = IDC_KILOBYTES;
