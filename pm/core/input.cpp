@@ -100,6 +100,21 @@ HWND PointerTarget(HWND top, POINTL scr) {
     return h ? h : top;
 }
 
+void ActivateOwnedBy(HWND top) {
+    const auto& tops = Desktop().children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = Find(*it);
+        if (!w || w->kind == TopKind::Popup || !IsShown(w) || (w->style & WS_DISABLED)) continue;
+        for (HWND o = TopOf(w->owner); o; o = Find(o) ? TopOf(Find(o)->owner) : NULLHANDLE) {
+            if (o == top) {
+                SetActiveTop(*it, true);
+                return;
+            }
+            if (o == *it) break;
+        }
+    }
+}
+
 class CoreInput final : public InputSink {
 public:
     void button(HWND top, int x, int y, int button, bool down, uint32_t kc,
@@ -115,7 +130,11 @@ public:
         }
         HWND target = PointerTarget(top, scr);
         if (!target) return;
-        if (!CaptureHwnd() && !IsEnabledChain(Find(target))) return;  // e.g. a modal's owner
+        if (!CaptureHwnd() && !IsEnabledChain(Find(target))) {
+            // The owner of a modal dialog: a press brings the dialog forward instead.
+            if (down) ActivateOwnedBy(TopOf(target));
+            return;
+        }
         const MPARAM mp2 = MPFROM2SHORT(HT_NORMAL, kc);
         Press& p = S().press[button];
         if (down) {
@@ -213,7 +232,8 @@ private:
             return;
         }
         Window* f = Find(m.frame);
-        const int step = (kc & KC_CTRL) ? 1 : 8;
+        const Metrics met = CurrentDriver().metrics();
+        const int step = (kc & KC_CTRL) ? 1 : 2 * met.dragDx;
         switch (vk) {
             case VK_LEFT: MoveFrameTo(f->x - step, f->y); break;
             case VK_RIGHT: MoveFrameTo(f->x + step, f->y); break;

@@ -342,9 +342,9 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
 BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
-    const std::string text = pszText ? pszText : "";
-    if (w->text == text) return TRUE;  // nothing changes, nothing is drawn
-    w->text = text;
+    if (!pszText) pszText = "";
+    if (w->text == pszText) return TRUE;  // nothing changes, nothing is drawn (nor allocated)
+    w->text = pszText;
     // The class decides what the new text means on the screen.
     WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(w->text.c_str()), MPVOID);
     return TRUE;

@@ -188,4 +188,5 @@ TEST_F(FrameTest, SystemMenuButtonShowsTheFrameIcon) {
             EXPECT_LE(op.cy, sys.yTop - sys.yBottom);
         }
     EXPECT_TRUE(icon);
+    EXPECT_EQ(s.iconWidth(f), 32) << "the window manager gets the icon too";
 }

@@ -255,6 +255,14 @@ TEST_F(Input, ADisabledFrameTakesNoInputButItsTimerRuns) {
         EXPECT_NE(r.msg, static_cast<ULONG>(WM_CLOSE));
     }
     EXPECT_EQ(ticks, 3);
+
+    // With a dialog of its own up, a press on the frame brings the dialog forward.
+    HWND dlg = Frame("Dialog", FCF_TITLEBAR | FCF_DLGBORDER, 400, 400, 100, 60, frame);
+    Frame("Elsewhere", kMonitorFlags, 600, 600);
+    ASSERT_NE(WinQueryActiveWindow(HWND_DESKTOP), dlg);
+    s.click(1, Title().x, Title().y);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
+    WinDestroyWindow(dlg);
     WinEnableWindow(frame, TRUE);
     s.doubleClick(1, Title().x, Title().y);
     EXPECT_EQ(Count(WM_BUTTON1DBLCLK), 1);

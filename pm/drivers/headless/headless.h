@@ -101,6 +101,7 @@ public:
     void clearDrawOps();
     int presentCount(HWND top) const;          // endPaint calls for top
     bool grabbed(HWND top) const;              // popup holds the grab
+    int iconWidth(HWND top) const;             // width of the icon it was given, or 0
 
 private:
     struct Impl;

@@ -227,6 +227,11 @@ int Session::presentCount(HWND top) const {
     return t ? t->presents : 0;
 }
 
+int Session::iconWidth(HWND top) const {
+    const TopState* t = impl_->s->top(top);
+    return t ? t->iconCx : 0;
+}
+
 bool Session::grabbed(HWND top) const {
     const TopState* t = impl_->s->top(top);
     return t && t->grab && t->visible;
