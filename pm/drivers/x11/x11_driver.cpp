@@ -67,8 +67,10 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     const double scale = font_->dpi() / 96.0;
     metrics_.border = 1;
     metrics_.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * scale)));
-    metrics_.titleBarHeight = fi.height() + 6;
-    metrics_.menuItemHeight = fi.height() + 6;
+    // Room above and below the text grows with the dpi, as the text does.
+    const int padding = static_cast<int>(std::lround(6.0 * scale));
+    metrics_.titleBarHeight = fi.height() + padding;
+    metrics_.menuItemHeight = fi.height() + padding;
     metrics_.iconSize = 32;
     // Xt's multiClickTime, where the user has set one, is the double-click time.
     std::string name = program_invocation_short_name;
