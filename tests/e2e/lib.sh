@@ -54,6 +54,8 @@ e2e_start_x() {
   if [ -n "${E2E_XRDB:-}" ]; then
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$E2E_XRDB"
   fi
+  # E2E_NO_WM=1: a bare server, where the program moves its frame by itself.
+  [ -z "${E2E_NO_WM:-}" ] || return 0
   openbox --config-file "$E2E_DIR/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
   E2E_PIDS+=("$!")
   wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
@@ -203,4 +205,10 @@ expect_stored() {
   [ "$PROG_RC" -eq 0 ] || fail "$PROG ended with $PROG_RC: $(cat "$WORK/$PROG.err")"
   REC=$(record_hex "$APP")
   [ "${#REC}" -eq $((RECLEN * 2)) ] || fail "stored record is '$REC', not $RECLEN bytes"
+}
+
+# Closes the frame the way its desktop offers: the window manager's close, or on a bare
+# server (no window manager to ask) SIGTERM.
+close_frame() {
+  if [ -n "${E2E_NO_WM:-}" ]; then kill -TERM "$PROG_PID"; else "$BUILD_DIR/tests/x11/wm_close" "$WIN"; fi
 }

@@ -2,7 +2,8 @@
 # Where the frame starts: dragged and closed, it starts again where it was left; with
 # Save position cleared it starts where it started before; with Restore checked the
 # profile entry is gone and the next start is centred again.
-# Usage: positions.sh tarvel|zolm   (BUILD_DIR in the environment)
+# Usage: positions.sh tarvel|zolm   (BUILD_DIR in the environment; E2E_NO_WM=1 for a
+# bare server, where the program runs its own move loop)
 source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 prog_setup "$1"
@@ -24,7 +25,7 @@ platform_pos "$WIN"; centre="$PX $PY"
 drag_frame 150 -100
 platform_pos "$WIN"; moved="$PX $PY"
 note "centred at $centre, dragged to $moved"
-"$BUILD_DIR/tests/x11/wm_close" "$WIN"
+close_frame
 expect_stored
 [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$moved" ] ||
   fail "stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4) after a drag to $moved"
@@ -37,7 +38,7 @@ click_dlg 1 40 "$SAVEPOS_Y" "$DLG"
 xdotool key Escape
 wait_gone "$APP  Options"
 drag_frame -200 50
-"$BUILD_DIR/tests/x11/wm_close" "$WIN"
+close_frame
 expect_stored
 [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$moved" ] || fail "Save position cleared, yet the drag was stored"
 [ "$(rec_field "$REC" 8 2)" = 0 ] || fail "fSavePos stored as $(rec_field "$REC" 8 2)"
@@ -49,7 +50,7 @@ options_by_menu
 click_dlg 1 40 "$RESTORE_Y" "$DLG"
 xdotool key Escape
 wait_gone "$APP  Options"
-"$BUILD_DIR/tests/x11/wm_close" "$WIN"
+close_frame
 e2e_wait_exit 15
 [ "$PROG_RC" -eq 0 ] || fail "$PROG ended with $PROG_RC"
 [ -z "$(record_hex "$APP")" ] || fail "Restore checked, yet the entry is still there"
