@@ -83,6 +83,53 @@ HWND Dialog(Session& s, const char* title) {
     return s.topWithTitle(title);
 }
 
+const DLGTEMPLATE* Template(USHORT id) {
+    for (ULONG i = 0; i < ProgramResources.cDialogs; ++i)
+        if (ProgramResources.ppDialogs[i]->id == id) return ProgramResources.ppDialogs[i];
+    return nullptr;
+}
+
+std::string TitleOf(USHORT idDlg) {
+    const DLGTEMPLATE* t = Template(idDlg);
+    return t ? t->pszTitle : "";
+}
+
+void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                    const std::vector<Row>& rows) {
+    const DLGTEMPLATE* t = Template(id);
+    ASSERT_NE(t, nullptr) << id;
+    EXPECT_STREQ(t->pszTitle, title);
+    EXPECT_EQ(t->flStyle, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER);
+    EXPECT_EQ(t->flCreateFlags, FCF_TITLEBAR | FCF_DLGBORDER);
+    EXPECT_EQ(t->x, x);
+    EXPECT_EQ(t->y, y);
+    EXPECT_EQ(t->cx, cx);
+    EXPECT_EQ(t->cy, cy);
+    ASSERT_EQ(t->cItems, rows.size()) << title;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DLGITEMTEMPLATE& item = t->pItems[i];
+        const Row& r = rows[i];
+        EXPECT_EQ(item.pszClass, r.cls) << title << " item " << i;
+        EXPECT_EQ(item.flStyle, r.style) << title << " item " << i;
+        EXPECT_EQ(item.id, r.id) << title << " item " << i;
+        EXPECT_EQ(item.x, r.x) << title << " item " << i;
+        EXPECT_EQ(item.y, r.y) << title << " item " << i;
+        EXPECT_EQ(item.cx, r.cx) << title << " item " << i;
+        EXPECT_EQ(item.cy, r.cy) << title << " item " << i;
+        EXPECT_STREQ(item.pszText, r.text) << title << " item " << i;
+    }
+}
+
+std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& lines, SHORT cx,
+                          SHORT cxLast) {
+    std::vector<Row> rows;
+    for (size_t i = 0; i < lines.size(); ++i)
+        rows.push_back({WC_STATIC, kLeftText, -1, 5, lines[i].first,
+                        i + 1 == lines.size() ? cxLast : cx, 8, lines[i].second});
+    rows.push_back({WC_BUTTON, kDefaultPush, DID_OK, 155, 3, 40, 14, "~OK"});
+    return rows;
+}
+
 void ProgramTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     iniPath_ = (std::filesystem::path(::testing::TempDir()) /

@@ -57,6 +57,34 @@ void ChooseFromSystemMenu(Session& s, char mnemonic);
 // A dialog of the program shown on the screen, by its title; 0 when none is.
 HWND Dialog(Session& s, const char* title);
 
+// The program's own dialog template, and its title.
+const DLGTEMPLATE* Template(USHORT id);
+std::string TitleOf(USHORT idDlg);
+
+// One control of a template, as the tables give it.
+struct Row {
+    PCSZ cls;
+    ULONG style;
+    SHORT id, x, y, cx, cy;
+    const char* text;
+};
+// The kinds of control, spelled out.
+constexpr ULONG kCentredText = WS_VISIBLE | WS_GROUP | SS_TEXT | DT_CENTER;
+constexpr ULONG kLeftText = WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP;
+constexpr ULONG kIcon = WS_VISIBLE | SS_ICON;
+constexpr ULONG kGroupBox = WS_VISIBLE | WS_GROUP | SS_GROUPBOX;
+constexpr ULONG kDefaultPush = WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT;
+constexpr ULONG kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr ULONG kThreeState = WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_3STATE;
+constexpr ULONG kAutoCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr ULONG kAutoRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+// Holds a template against its table: the dialog frame and every control in order.
+void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                    const std::vector<Row>& rows);
+// The Help lines as left texts at x 5, height 8, from their texts and lower edges.
+std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& lines, SHORT cx,
+                          SHORT cxLast);
+
 // A fresh profile file for each test, and a clean profile connection.
 class ProgramTest : public ::testing::Test {
   protected:
