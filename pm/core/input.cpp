@@ -274,4 +274,6 @@ void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
 
 bool MoveLoopActive() { return S().move.active; }
 
+bool ButtonIsDown(int button) { return button >= 1 && button <= kButtons && S().press[button].down; }
+
 }  // namespace pm

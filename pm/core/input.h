@@ -19,6 +19,8 @@ void ResetInput();
 // `pointer` on, until a click).
 void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard);
 bool MoveLoopActive();
+// The button is held now (not only when a queued message was made).
+bool ButtonIsDown(int button);
 
 }  // namespace pm
 

@@ -69,6 +69,9 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             TitleBarData* d = Data(hwnd);
             if (!d || !d->armed) return MRFROMSHORT(TRUE);
             d->armed = false;
+            // Released already (a quick flick whose events came in one burst): a move
+            // loop now would follow a pointer that no longer holds the frame.
+            if (!ButtonIsDown(1)) return MRFROMSHORT(TRUE);
             const HWND frame = w->parent;
             const POINTL p = PointerPos();
             if (CurrentDriver().startMove(TopOf(frame), p.x, p.y, 1)) return MRFROMSHORT(TRUE);

@@ -79,6 +79,14 @@ TEST_F(FrameTest, TheActiveFrameGetsActivateAndPaintAndItsTitleIsHighlighted) {
     for (const auto& op : s.drawOps()) blueTitle |= op.kind == op.Fill && op.rgb == 0x2F6FCF;
     EXPECT_TRUE(blueTitle);
 
+    s.focusTop(f, false);  // another program took the focus
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(tb, TBM_QUERYHILITE, MPVOID, MPVOID)));
+    s.focusTop(f, true);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), f);
+    EXPECT_EQ(Count(WM_ACTIVATE), 3);
+
     HWND other = Frame("Other");
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
     EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(tb, TBM_QUERYHILITE, MPVOID, MPVOID)));

@@ -84,6 +84,7 @@ public:
     void closeTop(HWND top);        // the window manager's close button
     void quit();                    // SIGTERM: end through the normal teardown
     void moveTop(HWND top, int x, int y);  // the window manager moved it
+    void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
 
     // Pumping without a program loop (core tests): dispatch until the queue is empty.
     void runUntilIdle();

@@ -147,6 +147,7 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             }
             return;
         case RawEvent::Quit: sink.quit(); return;
+        case RawEvent::Focus: sink.focusChanged(e.top, e.down); return;
     }
 }
 

@@ -17,7 +17,7 @@
 namespace pm::headless {
 
 struct RawEvent {
-    enum Kind { Button, Motion, Key, Close, Move, Quit } kind;
+    enum Kind { Button, Motion, Key, Close, Move, Quit, Focus } kind;
     int x = 0, y = 0;  // screen (Button, Motion, Move)
     int button = 0;
     bool down = false;

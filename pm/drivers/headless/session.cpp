@@ -159,6 +159,13 @@ void Session::moveTop(HWND top, int x, int y) {
     impl_->push(e);
 }
 
+void Session::focusTop(HWND top, bool gained) {
+    RawEvent e{RawEvent::Focus};
+    e.top = top;
+    e.down = gained;
+    impl_->push(e);
+}
+
 void Session::runUntilIdle() { impl_->pump(); }
 
 void Session::runFor(int64_t ms) {
