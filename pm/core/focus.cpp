@@ -121,7 +121,9 @@ void TopHidden(HWND top) {
     }
 }
 
-void ResetFocus() { S() = FocusState{}; }
+void ResetFocus() {
+    S() = FocusState{};
+}
 
 }  // namespace pm
 
@@ -153,7 +155,9 @@ BOOL APIENTRY WinSetFocus(HWND, HWND hwndNewFocus) {
     return TRUE;
 }
 
-HWND APIENTRY WinQueryFocus(HWND) { return FocusHwnd(); }
+HWND APIENTRY WinQueryFocus(HWND) {
+    return FocusHwnd();
+}
 
 BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
     const HWND top = TopOf(hwnd);
@@ -162,7 +166,9 @@ BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
     return ActiveTop() == top ? TRUE : FALSE;
 }
 
-HWND APIENTRY WinQueryActiveWindow(HWND) { return ActiveTop(); }
+HWND APIENTRY WinQueryActiveWindow(HWND) {
+    return ActiveTop();
+}
 
 BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) {
@@ -174,7 +180,9 @@ BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
     return TRUE;
 }
 
-HWND APIENTRY WinQueryCapture(HWND) { return CaptureHwnd(); }
+HWND APIENTRY WinQueryCapture(HWND) {
+    return CaptureHwnd();
+}
 
 BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
     Window* w = Find(hwnd);
@@ -187,8 +195,7 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
     else
         w->style |= WS_DISABLED;
     if (w->native) CurrentDriver().setTopEnabled(hwnd, enable);
-    if (!enable && CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd()))
-        S().capture = NULLHANDLE;
+    if (!enable && CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) S().capture = NULLHANDLE;
     if (!w->native) InvalidateWindow(hwnd, nullptr);  // controls look greyed when disabled
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? TRUE : FALSE), MPVOID);
     return TRUE;

@@ -49,8 +49,7 @@ int FrameBorderWidth(const Window* w) {
 }
 
 int FrameTitleHeight(const Window* w) {
-    return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentDriver().metrics().titleBarHeight
-                                                      : 0;
+    return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentDriver().metrics().titleBarHeight : 0;
 }
 
 HPOINTER FrameIcon(HWND frame) {
@@ -112,16 +111,22 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         case WM_ACTIVATE:
             if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR))
-                WinSendMsg(tb, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1) ? TRUE : FALSE), MPVOID);
+                WinSendMsg(tb, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1) ? TRUE : FALSE),
+                           MPVOID);
             return nullptr;
         case WM_CLOSE:
             WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
             return nullptr;
         case WM_SYSCOMMAND:
             switch (SHORT1FROMMP(mp1)) {
-                case SC_CLOSE: WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
-                case SC_MOVE: StartMoveLoop(hwnd, PointerPos(), true); break;
-                default: break;  // the other entries are disabled on our frames
+                case SC_CLOSE:
+                    WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+                    break;
+                case SC_MOVE:
+                    StartMoveLoop(hwnd, PointerPos(), true);
+                    break;
+                default:
+                    break;  // the other entries are disabled on our frames
             }
             return nullptr;
         case WM_CHAR:

@@ -10,7 +10,7 @@
 namespace pm {
 
 struct FrameData : ClassData {
-    ULONG fcf = 0;              // FCF_ flags it was created with
+    ULONG fcf = 0;               // FCF_ flags it was created with
     HPOINTER icon = NULLHANDLE;  // FCF_ICON
 };
 

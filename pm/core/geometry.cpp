@@ -74,8 +74,8 @@ HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
 
 extern "C" {
 
-BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx,
-                              LONG cy, ULONG fl) {
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                              ULONG fl) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     const IRect old{w->x, w->y, w->cx, w->cy};
@@ -156,8 +156,7 @@ HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
         return HWND_DESKTOP;
     }
     Window* w = Find(hwnd);
-    if (!w || pptl->x < 0 || pptl->y < 0 || pptl->x >= w->cx || pptl->y >= w->cy)
-        return NULLHANDLE;
+    if (!w || pptl->x < 0 || pptl->y < 0 || pptl->x >= w->cx || pptl->y >= w->cy) return NULLHANDLE;
     return ChildAt(hwnd, pptl->x, pptl->y, fChildren != FALSE);
 }
 
@@ -165,24 +164,37 @@ LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
     Driver& d = CurrentDriver();
     const Metrics m = d.metrics();
     switch (iSysValue) {
-        case SV_CXSCREEN: return d.screenWidth();
-        case SV_CYSCREEN: return d.screenHeight();
+        case SV_CXSCREEN:
+            return d.screenWidth();
+        case SV_CYSCREEN:
+            return d.screenHeight();
         case SV_CXBORDER:
-        case SV_CYBORDER: return m.border;
+        case SV_CYBORDER:
+            return m.border;
         case SV_CXDLGFRAME:
         case SV_CYDLGFRAME:
         case SV_CXSIZEBORDER:
-        case SV_CYSIZEBORDER: return m.dlgBorder;
-        case SV_CYTITLEBAR: return m.titleBarHeight;
-        case SV_DBLCLKTIME: return m.dblClickMs;
-        case SV_CXDBLCLK: return m.dblClickDx;
-        case SV_CYDBLCLK: return m.dblClickDy;
-        case SV_CXMOTIONSTART: return m.dragDx;
-        case SV_CYMOTIONSTART: return m.dragDy;
+        case SV_CYSIZEBORDER:
+            return m.dlgBorder;
+        case SV_CYTITLEBAR:
+            return m.titleBarHeight;
+        case SV_DBLCLKTIME:
+            return m.dblClickMs;
+        case SV_CXDBLCLK:
+            return m.dblClickDx;
+        case SV_CYDBLCLK:
+            return m.dblClickDy;
+        case SV_CXMOTIONSTART:
+            return m.dragDx;
+        case SV_CYMOTIONSTART:
+            return m.dragDy;
         case SV_CXICON:
-        case SV_CYICON: return m.iconSize;
-        case SV_CYMENU: return m.menuItemHeight;
-        default: return 0;
+        case SV_CYICON:
+            return m.iconSize;
+        case SV_CYMENU:
+            return m.menuItemHeight;
+        default:
+            return 0;
     }
 }
 

@@ -29,7 +29,9 @@ Target Draw(HPS hps) {
     return t;
 }
 
-int Width(const char* s, int n) { return n > 0 ? CurrentDriver().textWidth(s, n) : 0; }
+int Width(const char* s, int n) {
+    return n > 0 ? CurrentDriver().textWidth(s, n) : 0;
+}
 
 // Text as shown: without the mnemonic tilde, with the index of the marked character.
 std::string Shown(const char* s, int n, bool mnemonic, int& marked) {
@@ -84,8 +86,8 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount
     if (!FindPS(hps) || !aptlPoints || lCount1 < 0 || (lCount1 > 0 && !pchString)) return FALSE;
     const FontInfo f = CurrentDriver().font();
     const LONG w = Width(pchString, static_cast<int>(lCount1));
-    const POINTL pts[TXTBOX_COUNT] = {{0, f.ascent}, {0, -f.descent}, {w, f.ascent},
-                                      {w, -f.descent}, {w, 0}};
+    const POINTL pts[TXTBOX_COUNT] = {
+        {0, f.ascent}, {0, -f.descent}, {w, f.ascent}, {w, -f.descent}, {w, 0}};
     for (LONG i = 0; i < std::min<LONG>(lCount2, TXTBOX_COUNT); ++i) aptlPoints[i] = pts[i];
     return TRUE;
 }
@@ -122,8 +124,8 @@ LONG APIENTRY GpiLine(HPS hps, PPOINTL pptlEndPoint) {
     PresentationSpace* ps = FindPS(hps);
     if (!ps || !pptlEndPoint) return 0;
     if (Target t = Draw(hps))
-        t.canvas->line(t.X(ps->pos.x), t.Y(ps->pos.y), t.X(pptlEndPoint->x),
-                       t.Y(pptlEndPoint->y), ResolveColor(ps->color));
+        t.canvas->line(t.X(ps->pos.x), t.Y(ps->pos.y), t.X(pptlEndPoint->x), t.Y(pptlEndPoint->y),
+                       ResolveColor(ps->color));
     ps->pos = *pptlEndPoint;
     return 1;
 }
@@ -152,8 +154,7 @@ LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchS
     if (!ps || !pptlPoint || lCount < 0 || (lCount > 0 && !pchString)) return 0;
     const int n = static_cast<int>(lCount);
     if (Target t = Draw(hps))
-        t.canvas->text(t.X(pptlPoint->x), t.Y(pptlPoint->y), pchString, n,
-                       ResolveColor(ps->color));
+        t.canvas->text(t.X(pptlPoint->x), t.Y(pptlPoint->y), pchString, n, ResolveColor(ps->color));
     ps->pos = POINTL{pptlPoint->x + Width(pchString, n), pptlPoint->y};
     return 1;
 }
@@ -245,13 +246,15 @@ BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG c
         t.canvas->fill(IRect{X, Y, r.cx, by}, bottomRight);          // bottom
     }
     if (bx > 0) {
-        t.canvas->fill(IRect{X, Y + by, bx, r.cy - 2 * by}, topLeft);                 // left
+        t.canvas->fill(IRect{X, Y + by, bx, r.cy - 2 * by}, topLeft);                  // left
         t.canvas->fill(IRect{X + r.cx - bx, Y + by, bx, r.cy - 2 * by}, bottomRight);  // right
     }
     return TRUE;
 }
 
-HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE, ULONG idres) { return LoadIconPointer(idres); }
+HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE, ULONG idres) {
+    return LoadIconPointer(idres);
+}
 
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG) {
     const IconImage img = PointerImage(hptr);

@@ -32,8 +32,8 @@ struct MoveLoop {
     bool active = false;
     bool keyboard = false;
     HWND frame = NULLHANDLE;
-    POINTL grab{0, 0};       // pointer minus frame position (pointer mode)
-    POINTL start{0, 0};      // where the frame was, for Esc
+    POINTL grab{0, 0};   // pointer minus frame position (pointer mode)
+    POINTL start{0, 0};  // where the frame was, for Esc
     POINTL lastPointer{0, 0};
 };
 
@@ -116,9 +116,8 @@ void ActivateOwnedBy(HWND top) {
 }
 
 class CoreInput final : public InputSink {
-public:
-    void button(HWND top, int x, int y, int button, bool down, uint32_t kc,
-                int64_t time) override {
+  public:
+    void button(HWND top, int x, int y, int button, bool down, uint32_t kc, int64_t time) override {
         if (button < 1 || button > kButtons) return;
         const POINTL scr = ToScreen(top, x, y);
         S().pointer = scr;
@@ -218,7 +217,7 @@ public:
 
     void quit() override { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); }
 
-private:
+  private:
     static POINTL ToScreen(HWND top, int x, int y) {
         Window* t = Find(top);
         return t ? POINTL{t->x + x, t->y + y} : POINTL{x, y};
@@ -235,13 +234,27 @@ private:
         const Metrics met = CurrentDriver().metrics();
         const int step = (kc & KC_CTRL) ? 1 : 2 * met.dragDx;
         switch (vk) {
-            case VK_LEFT: MoveFrameTo(f->x - step, f->y); break;
-            case VK_RIGHT: MoveFrameTo(f->x + step, f->y); break;
-            case VK_UP: MoveFrameTo(f->x, f->y + step); break;
-            case VK_DOWN: MoveFrameTo(f->x, f->y - step); break;
-            case VK_ENTER: case VK_NEWLINE: EndMove(false); break;
-            case VK_ESC: EndMove(true); break;
-            default: break;
+            case VK_LEFT:
+                MoveFrameTo(f->x - step, f->y);
+                break;
+            case VK_RIGHT:
+                MoveFrameTo(f->x + step, f->y);
+                break;
+            case VK_UP:
+                MoveFrameTo(f->x, f->y + step);
+                break;
+            case VK_DOWN:
+                MoveFrameTo(f->x, f->y - step);
+                break;
+            case VK_ENTER:
+            case VK_NEWLINE:
+                EndMove(false);
+                break;
+            case VK_ESC:
+                EndMove(true);
+                break;
+            default:
+                break;
         }
     }
 };
@@ -253,9 +266,13 @@ InputSink& CoreSink() {
     return sink;
 }
 
-POINTL PointerPos() { return S().pointer; }
+POINTL PointerPos() {
+    return S().pointer;
+}
 
-void ResetInput() { S() = InputState{}; }
+void ResetInput() {
+    S() = InputState{};
+}
 
 void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     Window* f = Find(frame);
@@ -272,8 +289,12 @@ void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     MovePointer(S().pointer);  // catch up with where the pointer is by now
 }
 
-bool MoveLoopActive() { return S().move.active; }
+bool MoveLoopActive() {
+    return S().move.active;
+}
 
-bool ButtonIsDown(int button) { return button >= 1 && button <= kButtons && S().press[button].down; }
+bool ButtonIsDown(int button) {
+    return button >= 1 && button <= kButtons && S().press[button].down;
+}
 
 }  // namespace pm

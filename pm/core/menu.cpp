@@ -70,7 +70,9 @@ HWND CommandTarget(HWND menu) {
     return h;
 }
 
-std::string Label(const std::string& t) { return t.substr(0, t.find('\t')); }
+std::string Label(const std::string& t) {
+    return t.substr(0, t.find('\t'));
+}
 std::string Accel(const std::string& t) {
     const size_t tab = t.find('\t');
     return tab == std::string::npos ? std::string() : t.substr(tab + 1);
@@ -180,8 +182,8 @@ void Open(HWND button, bool keyboard) {
     const POINTL at = ScreenOrigin(b);
     const LONG sw = CurrentDriver().screenWidth(), sh = CurrentDriver().screenHeight();
     LONG x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, sw - l.cx));
-    LONG y = at.y - l.cy;                   // below the button...
-    if (y < 0) y = at.y + b->cy;            // ...or above it when there is no room
+    LONG y = at.y - l.cy;         // below the button...
+    if (y < 0) y = at.y + b->cy;  // ...or above it when there is no room
     y = std::clamp<LONG>(y, 0, std::max<LONG>(0, sh - l.cy));
     pd->sel = keyboard ? NextSelectable(*pd, -1, 1) : -1;
     M() = Mode{popup, button};
@@ -257,7 +259,8 @@ void Changed(HWND hwnd) {
     if (!w || !d) return;
     const Layout l = Measure(*d);
     if (l.cx != w->cx || l.cy != w->cy)
-        WinSetWindowPos(hwnd, NULLHANDLE, w->x, w->y + w->cy - l.cy, l.cx, l.cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(hwnd, NULLHANDLE, w->x, w->y + w->cy - l.cy, l.cx, l.cy,
+                        SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT PullDownInput(HWND hwnd, ULONG msg, MPARAM mp1) {
@@ -270,15 +273,21 @@ MRESULT PullDownInput(HWND hwnd, ULONG msg, MPARAM mp1) {
         case WM_MOUSEMOVE:
             if (inside) Select(hwnd, at >= 0 && Selectable(d->items[at]) ? at : -1);
             return MRFROMSHORT(TRUE);
-        case WM_BUTTON1DOWN: case WM_BUTTON2DOWN: case WM_BUTTON3DOWN:
-        case WM_BUTTON1DBLCLK: case WM_BUTTON2DBLCLK: case WM_BUTTON3DBLCLK:
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+        case WM_BUTTON1DBLCLK:
+        case WM_BUTTON2DBLCLK:
+        case WM_BUTTON3DBLCLK:
             if (!inside) {
                 CloseMenu();  // a click outside ends menu mode and goes nowhere else
                 return MRFROMSHORT(TRUE);
             }
             Select(hwnd, at >= 0 && Selectable(d->items[at]) ? at : -1);
             return MRFROMSHORT(TRUE);
-        case WM_BUTTON1UP: case WM_BUTTON2UP: case WM_BUTTON3UP:
+        case WM_BUTTON1UP:
+        case WM_BUTTON2UP:
+        case WM_BUTTON3UP:
             if (inside && at >= 0 && Selectable(d->items[at])) Choose(hwnd, at, true);
             return MRFROMSHORT(TRUE);
         default:
@@ -293,17 +302,27 @@ MRESULT PullDownKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
     const UCHAR ch = (fs & KC_CHAR) ? static_cast<UCHAR>(SHORT1FROMMP(mp2)) : 0;
     switch (vk) {
-        case VK_ESC: CloseMenu(); return MRFROMSHORT(TRUE);
-        case VK_DOWN: Select(hwnd, NextSelectable(*d, d->sel, 1)); return MRFROMSHORT(TRUE);
+        case VK_ESC:
+            CloseMenu();
+            return MRFROMSHORT(TRUE);
+        case VK_DOWN:
+            Select(hwnd, NextSelectable(*d, d->sel, 1));
+            return MRFROMSHORT(TRUE);
         case VK_UP:
             Select(hwnd, NextSelectable(*d, d->sel < 0 ? 0 : d->sel, -1));
             return MRFROMSHORT(TRUE);
-        case VK_HOME: Select(hwnd, NextSelectable(*d, -1, 1)); return MRFROMSHORT(TRUE);
+        case VK_HOME:
+            Select(hwnd, NextSelectable(*d, -1, 1));
+            return MRFROMSHORT(TRUE);
         case VK_END:
             Select(hwnd, NextSelectable(*d, 0, -1));
             return MRFROMSHORT(TRUE);
-        case VK_ENTER: case VK_NEWLINE: Choose(hwnd, d->sel, false); return MRFROMSHORT(TRUE);
-        default: break;
+        case VK_ENTER:
+        case VK_NEWLINE:
+            Choose(hwnd, d->sel, false);
+            return MRFROMSHORT(TRUE);
+        default:
+            break;
     }
     if (ch && ch != ' ') {
         const char want = static_cast<char>(std::tolower(ch));
@@ -339,7 +358,9 @@ void CloseMenu() {
     if (Find(target)) WinSendMsg(target, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(m.popup));
 }
 
-void ResetMenus() { M() = Mode{}; }
+void ResetMenus() {
+    M() = Mode{};
+}
 
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
@@ -390,8 +411,10 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             MenuData* hd = Data(holder);
             const HWND sub = hd->items[index].mi.hwndSubMenu;
             hd->items.erase(hd->items.begin() + index);
-            if (hd->sel == index) hd->sel = -1;
-            else if (hd->sel > index) --hd->sel;
+            if (hd->sel == index)
+                hd->sel = -1;
+            else if (hd->sel > index)
+                --hd->sel;
             const size_t left = hd->items.size();
             if (msg == MM_DELETEITEM && sub) WinDestroyWindow(sub);
             Changed(holder);
@@ -506,7 +529,9 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void RegisterMenuClass(HAB hab) { WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SAVEBITS, 0); }
+void RegisterMenuClass(HAB hab) {
+    WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
+}
 
 HWND CreateSystemMenu(HWND frame) {
     const HWND sys = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_TITLEBUTTON, 0, 0, 0, 0,
@@ -523,10 +548,14 @@ HWND CreateSystemMenu(HWND frame) {
         bool enabled;
     };
     static const Entry entries[] = {
-        {SC_RESTORE, "~Restore", false}, {SC_MOVE, "~Move", true},
-        {SC_SIZE, "~Size", false},       {SC_MINIMIZE, "Mi~nimize", false},
-        {SC_MAXIMIZE, "Ma~ximize", false}, {SC_HIDE, "~Hide", false},
-        {0, nullptr, false},             {SC_CLOSE, "~Close\tAlt+F4", true},
+        {SC_RESTORE, "~Restore", false},
+        {SC_MOVE, "~Move", true},
+        {SC_SIZE, "~Size", false},
+        {SC_MINIMIZE, "Mi~nimize", false},
+        {SC_MAXIMIZE, "Ma~ximize", false},
+        {SC_HIDE, "~Hide", false},
+        {0, nullptr, false},
+        {SC_CLOSE, "~Close\tAlt+F4", true},
     };
     for (const Entry& e : entries) {
         MENUITEM mi{};

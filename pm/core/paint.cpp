@@ -95,7 +95,9 @@ IRect Unite(IRect a, IRect b) {
     return IRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Empty(IRect r) { return r.cx <= 0 || r.cy <= 0; }
+bool Empty(IRect r) {
+    return r.cx <= 0 || r.cy <= 0;
+}
 
 IRect FromRectl(const RECTL& r) {
     return IRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
@@ -185,7 +187,9 @@ void ForgetPaint(HWND hwnd) {
         if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
 }
 
-void ResetPaint() { S() = PaintState{}; }
+void ResetPaint() {
+    S() = PaintState{};
+}
 
 }  // namespace pm
 
@@ -234,7 +238,9 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     return NewPS(w, area);
 }
 
-BOOL APIENTRY WinEndPaint(HPS hps) { return S().spaces.erase(hps) ? TRUE : FALSE; }
+BOOL APIENTRY WinEndPaint(HPS hps) {
+    return S().spaces.erase(hps) ? TRUE : FALSE;
+}
 
 HPS APIENTRY WinGetPS(HWND hwnd) {
     Window* w = Find(hwnd);

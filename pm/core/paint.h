@@ -20,7 +20,7 @@ struct PresentationSpace {
     POINTL origin{0, 0};  // the window's lower-left corner in top-level coordinates
     IRect clip;           // top-level coordinates
     LONG color = SYSCLR_WINDOWTEXT;
-    POINTL pos{0, 0};     // current position, window coordinates
+    POINTL pos{0, 0};  // current position, window coordinates
 };
 
 PresentationSpace* FindPS(HPS hps);

@@ -89,7 +89,9 @@ void RemoveMessagesFor(HWND hwnd) {
             q.end());
 }
 
-void ResetQueue() { S().posted.clear(); }
+void ResetQueue() {
+    S().posted.clear();
+}
 
 }  // namespace pm
 
@@ -112,7 +114,9 @@ BOOL APIENTRY WinTerminate(HAB) {
     return TRUE;
 }
 
-HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) { return 1; }
+HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
+    return 1;
+}
 
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     if (hmq != 1) return FALSE;

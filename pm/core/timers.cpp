@@ -40,7 +40,9 @@ Timer* Lookup(HWND hwnd, ULONG id) {
 
 }  // namespace
 
-void SetFreeTimers(int n) { S().limit = static_cast<int>(S().list.size()) + std::max(n, 0); }
+void SetFreeTimers(int n) {
+    S().limit = static_cast<int>(S().list.size()) + std::max(n, 0);
+}
 
 void RemoveTimersFor(HWND hwnd) {
     auto& l = S().list;
@@ -80,7 +82,9 @@ bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
     return false;
 }
 
-void ResetTimers() { S().list.clear(); }  // the limit is the driver's, it stays
+void ResetTimers() {
+    S().list.clear();
+}  // the limit is the driver's, it stays
 
 }  // namespace pm
 

@@ -24,8 +24,8 @@ void Paint(HWND hwnd) {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     RECTL r{0, 0, w->cx, w->cy};
     WinFillRect(hps, &r, on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
-    WinDrawText(hps, -1, w->text.c_str(), &r, on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT,
-                0, DT_CENTER | DT_VCENTER);
+    WinDrawText(hps, -1, w->text.c_str(), &r,
+                on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0, DT_CENTER | DT_VCENTER);
     WinEndPaint(hps);
 }
 

@@ -100,7 +100,9 @@ Window* Find(HWND hwnd) {
     return it == m.end() ? nullptr : it->second.get();
 }
 
-Window* FindOrDesktop(HWND hwnd) { return hwnd == HWND_DESKTOP ? &Desktop() : Find(hwnd); }
+Window* FindOrDesktop(HWND hwnd) {
+    return hwnd == HWND_DESKTOP ? &Desktop() : Find(hwnd);
+}
 
 std::string ClassKey(PCSZ name) {
     if (IsAtom(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name) & 0xffff);
@@ -199,9 +201,9 @@ BOOL APIENTRY WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG f
     return TRUE;
 }
 
-HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
-                              LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
-                              HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID) {
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                              LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                              ULONG id, PVOID pCtlData, PVOID) {
     if (!pszClass) return NULLHANDLE;
     Window* parent = FindOrDesktop(hwndParent);
     if (!parent || parent->destroying) return NULLHANDLE;
@@ -295,7 +297,9 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) {
+    return Find(hwnd) ? TRUE : FALSE;
+}
 
 PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     Window* w = Find(hwnd);
@@ -328,14 +332,21 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
         return (i < 0 || i >= static_cast<long>(c.size())) ? NULLHANDLE : c[i];
     };
     switch (cmd) {
-        case QW_PARENT: return hwnd == HWND_DESKTOP ? NULLHANDLE : w->parent;
+        case QW_PARENT:
+            return hwnd == HWND_DESKTOP ? NULLHANDLE : w->parent;
         case QW_OWNER:
-        case QW_FRAMEOWNER: return w->owner;
-        case QW_NEXT: return sibling(-1);  // the next one below in z-order
-        case QW_PREV: return sibling(+1);
-        case QW_TOP: return w->children.empty() ? NULLHANDLE : w->children.back();
-        case QW_BOTTOM: return w->children.empty() ? NULLHANDLE : w->children.front();
-        default: return NULLHANDLE;
+        case QW_FRAMEOWNER:
+            return w->owner;
+        case QW_NEXT:
+            return sibling(-1);  // the next one below in z-order
+        case QW_PREV:
+            return sibling(+1);
+        case QW_TOP:
+            return w->children.empty() ? NULLHANDLE : w->children.back();
+        case QW_BOTTOM:
+            return w->children.empty() ? NULLHANDLE : w->children.front();
+        default:
+            return NULLHANDLE;
     }
 }
 

@@ -36,8 +36,8 @@ void RegisterTestIcon() {
 HWND CoreTest::Frame(const char* title, ULONG fcf, LONG x, LONG y, LONG cx, LONG cy, HWND owner) {
     RegisterTestIcon();
     FRAMECDATA fcd{sizeof(FRAMECDATA), fcf, 0, 1};
-    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 0, 0, 0, 0, owner, HWND_TOP, 1,
-                             &fcd, nullptr);
+    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 0, 0, 0, 0, owner, HWND_TOP, 1, &fcd,
+                             nullptr);
     Passed() = WinSubclassWindow(f, RecordingProc);
     WinSetWindowPos(f, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
     s.runUntilIdle();

@@ -32,7 +32,7 @@ int Count(ULONG msg);
 void RegisterTestIcon();
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     explicit CoreTest(pm::headless::Options o = {}) : s(o) {
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
@@ -44,8 +44,8 @@ protected:
     }
 
     // A visible frame at (x, y) of cx by cy, subclassed with RecordingProc.
-    HWND Frame(const char* title = "Monitor", ULONG fcf = kMonitorFlags, LONG x = 100,
-               LONG y = 200, LONG cx = 167, LONG cy = 22, HWND owner = NULLHANDLE);
+    HWND Frame(const char* title = "Monitor", ULONG fcf = kMonitorFlags, LONG x = 100, LONG y = 200,
+               LONG cx = 167, LONG cy = 22, HWND owner = NULLHANDLE);
 
     pm::headless::Session s;
     HAB hab = 0;

@@ -138,13 +138,18 @@ TEST_F(FrameTest, SystemMenuHoldsTheStandardEntries) {
         const char* text;
         bool enabled;
     };
-    const Entry want[] = {{SC_RESTORE, "~Restore", false}, {SC_MOVE, "~Move", true},
-                          {SC_SIZE, "~Size", false},       {SC_MINIMIZE, "Mi~nimize", false},
-                          {SC_MAXIMIZE, "Ma~ximize", false}, {SC_HIDE, "~Hide", false},
-                          {0, "", true},                   {SC_CLOSE, "~Close\tAlt+F4", true}};
+    const Entry want[] = {{SC_RESTORE, "~Restore", false},
+                          {SC_MOVE, "~Move", true},
+                          {SC_SIZE, "~Size", false},
+                          {SC_MINIMIZE, "Mi~nimize", false},
+                          {SC_MAXIMIZE, "Ma~ximize", false},
+                          {SC_HIDE, "~Hide", false},
+                          {0, "", true},
+                          {SC_CLOSE, "~Close\tAlt+F4", true}};
     ASSERT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 8);
     for (SHORT i = 0; i < 8; ++i) {
-        const USHORT id = SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
+        const USHORT id =
+            SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
         EXPECT_EQ(id, want[i].id) << i;
         if (!id) continue;
         EXPECT_EQ(MenuText(pull, id), want[i].text);
@@ -152,9 +157,11 @@ TEST_F(FrameTest, SystemMenuHoldsTheStandardEntries) {
             WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
         EXPECT_EQ(!disabled, want[i].enabled) << want[i].text;
         MENUITEM mi{};
-        EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi))))
+        EXPECT_TRUE(
+            SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi))))
             << "found through the submenu";
-        EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi))));
+        EXPECT_FALSE(
+            SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi))));
         EXPECT_EQ(mi.afStyle & MIS_SYSCOMMAND, MIS_SYSCOMMAND);
     }
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(8), MPVOID)),
@@ -176,12 +183,14 @@ TEST_F(FrameTest, DeletingAndAppendingItemsAsTheMonitorsDo) {
                          {MIT_END, MIS_TEXT, 0, 89, NULLHANDLE, 0}};
     const char* texts[4] = {nullptr, nullptr, "~About  X", "X  ~Options"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&items[i]), MPFROMP(texts[i]))),
-                  3 + i);
+        EXPECT_EQ(
+            SHORT1FROMMR(WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&items[i]), MPFROMP(texts[i]))),
+            3 + i);
     const int order[] = {SC_MOVE, 0, SC_CLOSE, 0, 0, 88, 89};
     ASSERT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 7);
     for (SHORT i = 0; i < 7; ++i)
-        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)), order[i]);
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)),
+                  order[i]);
     EXPECT_EQ(MenuText(pull, 89), "X  ~Options");
 }
 

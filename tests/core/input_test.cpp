@@ -9,7 +9,7 @@ using namespace coretest;
 namespace {
 
 class Input : public CoreTest {
-protected:
+  protected:
     Input() {
         frame = Frame("Monitor", kMonitorFlags, 100, 200, 167, 22);
         Log().clear();
@@ -17,8 +17,8 @@ protected:
 
     HWND PullDown() const {
         MENUITEM mi{};
-        WinSendMsg(WinWindowFromID(frame, FID_SYSMENU), MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE),
-                   MPFROMP(&mi));
+        WinSendMsg(WinWindowFromID(frame, FID_SYSMENU), MM_QUERYITEM,
+                   MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
         return mi.hwndSubMenu;
     }
 
@@ -29,7 +29,8 @@ protected:
         LONG top = r.yTop - 1;
         for (int i = 0; i <= index; ++i) {
             MENUITEM mi{};
-            const USHORT id = SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
+            const USHORT id =
+                SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
             WinSendMsg(pull, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi));
             const LONG h = (mi.afStyle & MIS_SEPARATOR) ? 10 : 20;
             if (i == index) return POINTL{(r.xLeft + r.xRight) / 2, top - h / 2};
@@ -46,7 +47,8 @@ protected:
     std::vector<std::pair<ULONG, USHORT>> Commands() const {
         std::vector<std::pair<ULONG, USHORT>> out;
         for (const Received& r : Log())
-            if (r.msg == WM_COMMAND || r.msg == WM_SYSCOMMAND) out.emplace_back(r.msg, SHORT1FROMMP(r.mp1));
+            if (r.msg == WM_COMMAND || r.msg == WM_SYSCOMMAND)
+                out.emplace_back(r.msg, SHORT1FROMMP(r.mp1));
         return out;
     }
 
@@ -155,18 +157,25 @@ TEST_F(Input, TitleBarClicksReachTheFrameProcedure) {
         ULONG never;
     };
     const Case cases[] = {
-        {"double click 1", [](auto& ss, POINTL p) { ss.doubleClick(1, p.x, p.y); }, WM_BUTTON1DBLCLK, 0},
-        {"double click 2", [](auto& ss, POINTL p) { ss.doubleClick(2, p.x, p.y); }, WM_BUTTON2DBLCLK, 0},
-        {"middle click", [](auto& ss, POINTL p) { ss.click(3, p.x, p.y); }, WM_BUTTON3CLICK, WM_BUTTON3DBLCLK},
-        {"slow second click", [](auto& ss, POINTL p) {
+        {"double click 1", [](auto& ss, POINTL p) { ss.doubleClick(1, p.x, p.y); },
+         WM_BUTTON1DBLCLK, 0},
+        {"double click 2", [](auto& ss, POINTL p) { ss.doubleClick(2, p.x, p.y); },
+         WM_BUTTON2DBLCLK, 0},
+        {"middle click", [](auto& ss, POINTL p) { ss.click(3, p.x, p.y); }, WM_BUTTON3CLICK,
+         WM_BUTTON3DBLCLK},
+        {"slow second click",
+         [](auto& ss, POINTL p) {
              ss.click(1, p.x, p.y);
              ss.stall(401);
              ss.click(1, p.x, p.y);
-         }, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK},
-        {"second click elsewhere", [](auto& ss, POINTL p) {
+         },
+         WM_BUTTON1CLICK, WM_BUTTON1DBLCLK},
+        {"second click elsewhere",
+         [](auto& ss, POINTL p) {
              ss.click(2, p.x, p.y);
              ss.click(2, p.x + 5, p.y);
-         }, WM_BUTTON2CLICK, WM_BUTTON2DBLCLK},
+         },
+         WM_BUTTON2CLICK, WM_BUTTON2DBLCLK},
         {"press and drag", [](auto& ss, POINTL p) { ss.drag(3, p.x, p.y, p.x + 20, p.y); },
          WM_BUTTON3MOTIONSTART, WM_BUTTON3CLICK},
     };

@@ -21,7 +21,7 @@ MRESULT EXPENTRY PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 class Paint : public CoreTest {
-protected:
+  protected:
     Paint() { WinRegisterClass(hab, "Painted", PaintProc, 0, 0); }
     ~Paint() override { g_paint = nullptr; }
 
@@ -49,9 +49,11 @@ TEST_F(Paint, RectanglesIncludeLeftAndBottomButNotRightAndTop) {
     });
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].kind, DrawOp::Fill);
-    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}), (std::vector<int>{10, 20, 20, 5}));
+    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}),
+              (std::vector<int>{10, 20, 20, 5}));
     EXPECT_EQ(ops[0].rgb, 0x123456u);
-    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}), (std::vector<int>{190, 90, 10, 10}));
+    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}),
+              (std::vector<int>{190, 90, 10, 10}));
     EXPECT_EQ(ops[1].rgb, 0xFFFFFFu) << "a system colour comes from the theme";
 }
 
@@ -61,7 +63,8 @@ TEST_F(Paint, TextIsPlacedByTheAlignmentFlags) {
         int x, y;  // lower-left of the text box (5 characters: 35 by 19)
     };
     const Case cases[] = {
-        {DT_LEFT | DT_TOP, 0, 81},   {DT_CENTER | DT_VCENTER, 82, 40},
+        {DT_LEFT | DT_TOP, 0, 81},
+        {DT_CENTER | DT_VCENTER, 82, 40},
         {DT_RIGHT | DT_BOTTOM, 165, 0},
     };
     for (const Case& c : cases) {
@@ -99,7 +102,8 @@ TEST_F(Paint, WordBreakDrawsOneLineAndSaysHowFarItGot) {
         RECTL r{0, 0, 7 * 9, 100};  // room for "one two" but not "one two three"
         used.push_back(WinDrawText(hps, -1, text, &r, CLR_BLACK, 0, DT_WORDBREAK | DT_TOP));
         r = RECTL{0, 0, 7 * 9, 100};
-        used.push_back(WinDrawText(hps, -1, text + used[0], &r, CLR_BLACK, 0, DT_WORDBREAK | DT_TOP));
+        used.push_back(
+            WinDrawText(hps, -1, text + used[0], &r, CLR_BLACK, 0, DT_WORDBREAK | DT_TOP));
         extent = RECTL{0, 0, 200, 100};
         WinDrawText(hps, 4, "Wide", &extent, CLR_BLACK, 0, DT_QUERYEXTENT | DT_CENTER | DT_VCENTER);
     });
@@ -127,18 +131,22 @@ TEST_F(Paint, LinesBoxesBordersAndIcons) {
     });
     ASSERT_GE(ops.size(), 8u);
     EXPECT_EQ(ops[0].kind, DrawOp::Line);
-    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}), (std::vector<int>{5, 5, 15, 5}));
+    EXPECT_EQ((std::vector<int>{ops[0].x, ops[0].y, ops[0].cx, ops[0].cy}),
+              (std::vector<int>{5, 5, 15, 5}));
     EXPECT_EQ(ops[0].rgb, 0x00FF00u);
-    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}), (std::vector<int>{15, 5, 11, 26}))
+    EXPECT_EQ((std::vector<int>{ops[1].x, ops[1].y, ops[1].cx, ops[1].cy}),
+              (std::vector<int>{15, 5, 11, 26}))
         << "a box includes both corners";
     // Interior, then the light top and left, the dark bottom and right.
-    EXPECT_EQ((std::vector<int>{ops[2].x, ops[2].y, ops[2].cx, ops[2].cy}), (std::vector<int>{102, 12, 36, 26}));
+    EXPECT_EQ((std::vector<int>{ops[2].x, ops[2].y, ops[2].cx, ops[2].cy}),
+              (std::vector<int>{102, 12, 36, 26}));
     EXPECT_EQ(ops[3].y, 38);
     EXPECT_EQ(ops[3].rgb, 0xFFFFFFu);
     EXPECT_NE(ops[4].rgb, 0xFFFFFFu);
     const DrawOp& icon = ops.back();
     EXPECT_EQ(icon.kind, DrawOp::Icon);
-    EXPECT_EQ((std::vector<int>{icon.x, icon.y, icon.cx, icon.cy}), (std::vector<int>{150, 50, 32, 32}));
+    EXPECT_EQ((std::vector<int>{icon.x, icon.y, icon.cx, icon.cy}),
+              (std::vector<int>{150, 50, 32, 32}));
 }
 
 TEST_F(Paint, TextBoxOfTheSampleAndFontMetrics) {

@@ -19,7 +19,7 @@ MRESULT EXPENTRY TickProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 class Queue : public CoreTest {
-protected:
+  protected:
     Queue() {
         g_ticks.clear();
         g_stallMs = 0;

@@ -39,14 +39,14 @@ MRESULT EXPENTRY SelfDestroyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 }
 
 class Tree : public CoreTest {
-protected:
+  protected:
     Tree() {
         WinRegisterClass(hab, "Named", NamedProc, 0, 16);
         g_destroyed.clear();
     }
     HWND Make(HWND parent, const char* name, ULONG id = 0, HWND owner = NULLHANDLE) {
-        return WinCreateWindow(parent, "Named", name, WS_VISIBLE, 0, 0, 50, 50, owner, HWND_TOP,
-                               id, nullptr, nullptr);
+        return WinCreateWindow(parent, "Named", name, WS_VISIBLE, 0, 0, 50, 50, owner, HWND_TOP, id,
+                               nullptr, nullptr);
     }
 };
 
@@ -99,15 +99,15 @@ TEST_F(Tree, NullAndDestroyedHandlesFailAndChangeNothing) {
     EXPECT_FALSE(WinPostMsg(w, WM_USER, MPVOID, MPVOID));
     EXPECT_FALSE(WinStartTimer(hab, w, 1, 100));
     EXPECT_EQ(s.textOf(live), "live");
-    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, NULLHANDLE,
-                              HWND_TOP, 0, nullptr, nullptr),
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP,
+                              0, nullptr, nullptr),
               NULLHANDLE);
 }
 
 TEST_F(Tree, SendMsgReentersManyLevelsDeep) {
     WinRegisterClass(hab, "Recursive", RecursiveProc, 0, 0);
-    HWND w = WinCreateWindow(HWND_DESKTOP, "Recursive", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP,
-                             0, nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Recursive", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0,
+                             nullptr, nullptr);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(20000), MPVOID)), 20000u);
 }
 

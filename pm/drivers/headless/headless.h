@@ -28,8 +28,8 @@ namespace pm::headless {
 struct Options {
     int cx = 1024;
     int cy = 768;
-    int freeTimers = 32;              // how many WinStartTimer calls can succeed
-    uint64_t bootMsAtStart = 600000;  // QSV_MS_COUNT at virtual time 0
+    int freeTimers = 32;                   // how many WinStartTimer calls can succeed
+    uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
 };
 
@@ -48,7 +48,7 @@ struct DrawOp {
 // Installs the headless driver for the next WinInitialize; uninstalls it when destroyed.
 // One Session at a time.
 class Session {
-public:
+  public:
     explicit Session(Options options = {});
     ~Session();
     Session(const Session&) = delete;
@@ -81,8 +81,8 @@ public:
     void typeChar(char ch, uint32_t mods = 0) { key(0, static_cast<uint8_t>(ch), mods); }
 
     // What the window manager and the system do.
-    void closeTop(HWND top);        // the window manager's close button
-    void quit();                    // SIGTERM: end through the normal teardown
+    void closeTop(HWND top);               // the window manager's close button
+    void quit();                           // SIGTERM: end through the normal teardown
     void moveTop(HWND top, int x, int y);  // the window manager moved it
     void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
 
@@ -92,19 +92,19 @@ public:
     void runFor(int64_t ms);
 
     // What is on the screen.
-    std::vector<HWND> shownTops() const;      // visible top-level windows, top-most first
+    std::vector<HWND> shownTops() const;                // visible top-level windows, top-most first
     HWND topWithTitle(const std::string& title) const;  // visible top-level, or 0
-    RECTL screenRect(HWND hwnd) const;        // any window's rectangle on the screen
+    RECTL screenRect(HWND hwnd) const;                  // any window's rectangle on the screen
     POINTL centreOf(HWND hwnd) const;
-    std::string textOf(HWND hwnd) const;      // WinQueryWindowText
+    std::string textOf(HWND hwnd) const;  // WinQueryWindowText
     bool isTopEnabled(HWND top) const;
     const std::vector<DrawOp>& drawOps() const;
     void clearDrawOps();
-    int presentCount(HWND top) const;          // endPaint calls for top
-    bool grabbed(HWND top) const;              // popup holds the grab
-    int iconWidth(HWND top) const;             // width of the icon it was given, or 0
+    int presentCount(HWND top) const;  // endPaint calls for top
+    bool grabbed(HWND top) const;      // popup holds the grab
+    int iconWidth(HWND top) const;     // width of the icon it was given, or 0
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

@@ -9,7 +9,9 @@
 namespace pm::headless {
 namespace {
 
-IRect Clip(IRect a, IRect b) { return pm::Intersect(a, b); }
+IRect Clip(IRect a, IRect b) {
+    return pm::Intersect(a, b);
+}
 
 bool Meets(IRect a, IRect b) {
     const IRect c = Clip(a, b);
@@ -18,8 +20,9 @@ bool Meets(IRect a, IRect b) {
 
 // Records what is drawn, clipped as a screen would clip it.
 class RecordingCanvas final : public Canvas {
-public:
-    RecordingCanvas(State& s, HWND top, IRect dirty) : s_(s), top_(top), dirty_(dirty), clip_(dirty) {}
+  public:
+    RecordingCanvas(State& s, HWND top, IRect dirty)
+        : s_(s), top_(top), dirty_(dirty), clip_(dirty) {}
     void setClip(IRect r) override { clip_ = Clip(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
         const IRect c = Clip(r, clip_);
@@ -44,7 +47,7 @@ public:
         s_.ops.push_back(DrawOp{top_, DrawOp::Icon, x, y, img.cx, img.cy, 0, {}});
     }
 
-private:
+  private:
     State& s_;
     HWND top_;
     IRect dirty_, clip_;
@@ -65,7 +68,8 @@ const TopState* State::top(HWND hwnd) const {
 }
 
 void State::raise(HWND hwnd) {
-    auto it = std::find_if(tops.begin(), tops.end(), [&](const TopState& t) { return t.hwnd == hwnd; });
+    auto it =
+        std::find_if(tops.begin(), tops.end(), [&](const TopState& t) { return t.hwnd == hwnd; });
     if (it == tops.end()) return;
     TopState t = *it;
     tops.erase(it);
@@ -138,7 +142,9 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             sink.key(top, e.vk, e.ch, e.kc);
             return;
         }
-        case RawEvent::Close: sink.closeRequest(e.top); return;
+        case RawEvent::Close:
+            sink.closeRequest(e.top);
+            return;
         case RawEvent::Move:
             if (TopState* t = s.top(e.top)) {
                 t->rect.x = e.x;
@@ -146,8 +152,12 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
                 sink.moved(e.top, e.x, e.y);
             }
             return;
-        case RawEvent::Quit: sink.quit(); return;
-        case RawEvent::Focus: sink.focusChanged(e.top, e.down); return;
+        case RawEvent::Quit:
+            sink.quit();
+            return;
+        case RawEvent::Focus:
+            sink.focusChanged(e.top, e.down);
+            return;
     }
 }
 
@@ -228,7 +238,8 @@ Canvas* HeadlessDriver::beginPaint(HWND top, IRect dirty) {
     TopState* t = s_->top(top);
     if (!t) return nullptr;
     auto& c = canvases_[top];
-    c = std::make_unique<RecordingCanvas>(*s_, top, Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
+    c = std::make_unique<RecordingCanvas>(*s_, top,
+                                          Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
     return c.get();
 }
 

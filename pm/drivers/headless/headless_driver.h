@@ -68,7 +68,7 @@ struct State {
 std::shared_ptr<State> CurrentState();
 
 class HeadlessDriver final : public Driver {
-public:
+  public:
     explicit HeadlessDriver(std::shared_ptr<State> state) : s_(std::move(state)) {}
     State& state() { return *s_; }
 
@@ -91,7 +91,7 @@ public:
     void endPaint(HWND top) override;
     void grab(HWND top, bool on) override;
 
-private:
+  private:
     void deliver(const RawEvent& e, InputSink& sink);
     std::shared_ptr<State> s_;
     std::map<HWND, std::unique_ptr<Canvas>> canvases_;  // open paints

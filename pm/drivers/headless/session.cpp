@@ -15,7 +15,9 @@ Session* g_current = nullptr;
 std::shared_ptr<State> g_state;
 }  // namespace
 
-std::shared_ptr<State> CurrentState() { return g_current ? g_state : nullptr; }
+std::shared_ptr<State> CurrentState() {
+    return g_current ? g_state : nullptr;
+}
 
 struct Session::Impl {
     std::shared_ptr<State> s;
@@ -79,16 +81,21 @@ Session::~Session() {
     delete impl_;
 }
 
-Session* Session::current() { return g_current; }
+Session* Session::current() {
+    return g_current;
+}
 
-int64_t Session::now() const { return impl_->s->now; }
+int64_t Session::now() const {
+    return impl_->s->now;
+}
 
 void Session::at(int64_t ms, std::function<void()> step) {
     State& s = *impl_->s;
     State::Step st{ms, s.nextSeq++, std::move(step)};
-    auto pos = std::upper_bound(s.steps.begin(), s.steps.end(), st, [](const State::Step& a, const State::Step& b) {
-        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-    });
+    auto pos = std::upper_bound(s.steps.begin(), s.steps.end(), st,
+                                [](const State::Step& a, const State::Step& b) {
+                                    return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+                                });
     s.steps.insert(pos, std::move(st));
 }
 
@@ -96,9 +103,13 @@ void Session::after(int64_t deltaMs, std::function<void()> step) {
     at(impl_->s->now + deltaMs, std::move(step));
 }
 
-void Session::setFreeTimers(int n) { SetFreeTimers(n); }
+void Session::setFreeTimers(int n) {
+    SetFreeTimers(n);
+}
 
-void Session::stall(int64_t ms) { impl_->s->now += std::max<int64_t>(ms, 0); }
+void Session::stall(int64_t ms) {
+    impl_->s->now += std::max<int64_t>(ms, 0);
+}
 
 void Session::setBootMs(uint64_t msSinceBootNow) {
     impl_->s->bootBase = static_cast<int64_t>(msSinceBootNow) - impl_->s->now;
@@ -111,9 +122,13 @@ void Session::move(int x, int y) {
     impl_->push(e);
 }
 
-void Session::press(int button, int x, int y) { impl_->button(button, x, y, true); }
+void Session::press(int button, int x, int y) {
+    impl_->button(button, x, y, true);
+}
 
-void Session::release(int button, int x, int y) { impl_->button(button, x, y, false); }
+void Session::release(int button, int x, int y) {
+    impl_->button(button, x, y, false);
+}
 
 void Session::click(int button, int x, int y) {
     press(button, x, y);
@@ -149,7 +164,9 @@ void Session::closeTop(HWND top) {
     impl_->push(e);
 }
 
-void Session::quit() { impl_->push(RawEvent{RawEvent::Quit}); }
+void Session::quit() {
+    impl_->push(RawEvent{RawEvent::Quit});
+}
 
 void Session::moveTop(HWND top, int x, int y) {
     RawEvent e{RawEvent::Move};
@@ -166,7 +183,9 @@ void Session::focusTop(HWND top, bool gained) {
     impl_->push(e);
 }
 
-void Session::runUntilIdle() { impl_->pump(); }
+void Session::runUntilIdle() {
+    impl_->pump();
+}
 
 void Session::runFor(int64_t ms) {
     State& s = *impl_->s;
@@ -225,9 +244,13 @@ bool Session::isTopEnabled(HWND top) const {
     return t && t->enabled;
 }
 
-const std::vector<DrawOp>& Session::drawOps() const { return impl_->s->ops; }
+const std::vector<DrawOp>& Session::drawOps() const {
+    return impl_->s->ops;
+}
 
-void Session::clearDrawOps() { impl_->s->ops.clear(); }
+void Session::clearDrawOps() {
+    impl_->s->ops.clear();
+}
 
 int Session::presentCount(HWND top) const {
     const TopState* t = impl_->s->top(top);
