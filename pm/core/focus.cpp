@@ -52,6 +52,21 @@ HWND Successor(HWND top) {
 
 }  // namespace
 
+bool ActivateOwnedBy(HWND top) {
+    const auto& tops = Desktop().children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = Find(*it);
+        if (!w || w->kind == TopKind::Popup || !IsShown(w) || (w->style & WS_DISABLED)) continue;
+        HWND o = TopOf(w->owner);
+        for (int hops = 0; o && o != top && hops < 64; ++hops) o = TopOf(Find(o)->owner);
+        if (o == top) {
+            SetActiveTop(*it, true);
+            return true;
+        }
+    }
+    return false;
+}
+
 HWND FocusHwnd() {
     if (!Find(S().focus)) S().focus = NULLHANDLE;
     return S().focus;
@@ -91,6 +106,9 @@ void SetActiveTop(HWND top, bool tellDriver) {
 
 void FocusChangedByDriver(HWND top, bool gained) {
     if (gained) {
+        Window* w = Find(top);
+        // The window manager focused the owner of a modal dialog: the dialog takes it.
+        if (w && (w->style & WS_DISABLED) && ActivateOwnedBy(top)) return;
         SetActiveTop(top, false);
     } else if (ActiveTop() == top) {
         SetActiveTop(NULLHANDLE, false);

@@ -22,6 +22,9 @@ void FocusChangedByDriver(HWND top, bool gained);
 void ForgetFocusIn(HWND hwnd);
 // A top-level window was shown or hidden.
 void TopShown(HWND top);
+// Activates the top-most enabled window owned (directly or not) by top, as when the owner
+// of a modal dialog is clicked. False when there is none.
+bool ActivateOwnedBy(HWND top);
 void TopHidden(HWND top);
 void ResetFocus();
 

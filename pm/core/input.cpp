@@ -100,21 +100,6 @@ HWND PointerTarget(HWND top, POINTL scr) {
     return h ? h : top;
 }
 
-void ActivateOwnedBy(HWND top) {
-    const auto& tops = Desktop().children;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window* w = Find(*it);
-        if (!w || w->kind == TopKind::Popup || !IsShown(w) || (w->style & WS_DISABLED)) continue;
-        for (HWND o = TopOf(w->owner); o; o = Find(o) ? TopOf(Find(o)->owner) : NULLHANDLE) {
-            if (o == top) {
-                SetActiveTop(*it, true);
-                return;
-            }
-            if (o == *it) break;
-        }
-    }
-}
-
 class CoreInput final : public InputSink {
   public:
     void button(HWND top, int x, int y, int button, bool down, uint32_t kc, int64_t time) override {

@@ -271,6 +271,9 @@ TEST_F(Input, ADisabledFrameTakesNoInputButItsTimerRuns) {
     ASSERT_NE(WinQueryActiveWindow(HWND_DESKTOP), dlg);
     s.click(1, Title().x, Title().y);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
+    Frame("Elsewhere too", kMonitorFlags, 600, 500);
+    s.focusTop(frame, true);  // the window manager focused the owner: so does its dialog
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
     WinDestroyWindow(dlg);
     WinEnableWindow(frame, TRUE);
     s.doubleClick(1, Title().x, Title().y);
