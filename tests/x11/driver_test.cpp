@@ -1,0 +1,258 @@
+// The X11 driver against a private Xvfb, with a recording sink in place of the core:
+// input arrives with the platform's button numbers and y-up coordinates, the window
+// manager's close and ending signals reach the sink, titles reach the server only when
+// they change, and a lost server ends the loop through quit().
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/x11_driver.h"
+
+namespace pm::x11 {
+namespace {
+
+struct Recorder : InputSink {
+    std::vector<std::string> events;
+    void button(HWND top, int x, int y, int b, bool down, uint32_t kc, int64_t) override {
+        events.push_back("button " + std::to_string(top) + " " + std::to_string(x) + "," +
+                         std::to_string(y) + " " + std::to_string(b) + (down ? " down" : " up") +
+                         " kc " + std::to_string(kc));
+    }
+    void motion(HWND, int, int, uint32_t, int64_t) override {}
+    void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
+        events.push_back("key " + std::to_string(vk) + " " + std::to_string(ch) + " kc " + std::to_string(kc));
+    }
+    void closeRequest(HWND top) override { events.push_back("close " + std::to_string(top)); }
+    void moved(HWND, int x, int y) override { events.push_back("moved " + std::to_string(x) + "," + std::to_string(y)); }
+    void focusChanged(HWND, bool) override {}
+    void exposed(HWND) override {}
+    void quit() override { events.push_back("quit"); }
+};
+
+// A private server, started with -displayfd so that parallel tests do not collide.
+class Server {
+public:
+    Server() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 3);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        const ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n')));
+    }
+    ~Server() { stop(); }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class X11DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server_.display().empty()) GTEST_SKIP() << "no Xvfb";
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        auto conn = Connection::Open();
+        ASSERT_TRUE(conn);
+        driver_ = std::make_unique<X11Driver>(std::move(conn));
+        peer_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_TRUE(peer_);
+        TopSpec spec;
+        spec.program = "probe";
+        spec.rect = IRect{100, 200, 60, 20};  // X: 100, 600 - 220 = 380
+        driver_->createTop(kTop, spec);
+        driver_->showTop(kTop, true);
+        pump(500, [&] { return windowOf(kTop) != None && viewable(win_); });
+    }
+    void TearDown() override {
+        driver_.reset();
+        if (peer_) XCloseDisplay(peer_);
+    }
+
+    Window windowOf(HWND) {
+        Window root = DefaultRootWindow(peer_), parent, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(peer_, root, &root, &parent, &kids, &n);
+        win_ = n ? kids[n - 1] : None;
+        if (kids) XFree(kids);
+        return win_;
+    }
+    bool viewable(Window w) {
+        XWindowAttributes a{};
+        return w && XGetWindowAttributes(peer_, w, &a) && a.map_state == IsViewable;
+    }
+    // Runs the driver's loop until done() or about ms have passed.
+    template <class F> void pump(int ms, F done) {
+        for (int i = 0; i < ms / 10 && !done(); ++i) driver_->wait(driver_->nowMs() + 10, sink_);
+    }
+    void send(XEvent ev, long mask) {
+        ev.xany.window = win_;
+        XSendEvent(peer_, win_, False, mask, &ev);
+        XFlush(peer_);
+    }
+    void button(int type, unsigned xbutton, int x, int y, unsigned state) {
+        XEvent ev{};
+        ev.type = type;
+        ev.xbutton.button = xbutton;
+        ev.xbutton.x = x;
+        ev.xbutton.y = y;
+        ev.xbutton.state = state;
+        send(ev, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
+    }
+    void key(KeySym sym, unsigned state) {
+        XEvent ev{};
+        ev.type = KeyPress;
+        ev.xkey.keycode = XKeysymToKeycode(peer_, sym);
+        ev.xkey.state = state;
+        send(ev, KeyPressMask);
+    }
+    size_t until(size_t n) {
+        pump(1000, [&] { return sink_.events.size() >= n; });
+        return sink_.events.size();
+    }
+
+    static constexpr HWND kTop = 7;
+    Server server_;
+    std::unique_ptr<X11Driver> driver_;
+    Display* peer_ = nullptr;
+    Window win_ = None;
+    Recorder sink_;
+};
+
+TEST_F(X11DriverTest, PlacedInPlatformCoordinates) {
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(peer_, win_, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 380);
+    driver_->setTopRect(kTop, IRect{0, 0, 60, 20});  // the lower-left corner of the screen
+    pump(300, [&] {
+        XTranslateCoordinates(peer_, win_, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+        return y == 580;
+    });
+    EXPECT_EQ(y, 580);
+}
+
+TEST_F(X11DriverTest, ButtonsAreRenumberedAndYIsUp) {
+    button(ButtonPress, Button1, 5, 0, 0);           // top row
+    button(ButtonRelease, Button1, 5, 0, 0);
+    button(ButtonPress, Button3, 6, 19, ShiftMask);  // bottom row, right button
+    button(ButtonPress, Button2, 7, 10, Mod1Mask);   // middle button
+    button(ButtonPress, 4, 7, 10, 0);                // the wheel: nothing
+    ASSERT_EQ(until(4), 4u);
+    EXPECT_EQ(sink_.events[0], "button 7 5,19 1 down kc 0");
+    EXPECT_EQ(sink_.events[1], "button 7 5,19 1 up kc 0");
+    EXPECT_EQ(sink_.events[2], "button 7 6,0 2 down kc " + std::to_string(KC_SHIFT));
+    EXPECT_EQ(sink_.events[3], "button 7 7,9 3 down kc " + std::to_string(KC_ALT));
+    pump(100, [] { return false; });
+    EXPECT_EQ(sink_.events.size(), 4u);
+}
+
+TEST_F(X11DriverTest, KeysCarryVirtualKeysCharactersAndModifiers) {
+    key(XK_space, Mod1Mask);
+    key(XK_F4, Mod1Mask);
+    key(XK_a, 0);
+    key(XK_Escape, 0);
+    ASSERT_EQ(until(4), 4u);
+    EXPECT_EQ(sink_.events[0], "key " + std::to_string(VK_SPACE) + " 32 kc " +
+                                   std::to_string(KC_ALT | KC_VIRTUALKEY | KC_CHAR));
+    EXPECT_EQ(sink_.events[1], "key " + std::to_string(VK_F4) + " 0 kc " + std::to_string(KC_ALT | KC_VIRTUALKEY));
+    EXPECT_EQ(sink_.events[2], "key 0 97 kc " + std::to_string(KC_CHAR));
+    EXPECT_EQ(sink_.events[3], "key " + std::to_string(VK_ESC) + " 0 kc " + std::to_string(KC_VIRTUALKEY));
+}
+
+TEST_F(X11DriverTest, DeleteWindowAndEndingSignals) {
+    XEvent ev{};
+    ev.type = ClientMessage;
+    ev.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
+    send(ev, NoEventMask);
+    ASSERT_EQ(until(1), 1u);
+    EXPECT_EQ(sink_.events[0], "close 7");
+    kill(getpid(), SIGTERM);  // blocked by the driver, read through its signal fd
+    kill(getpid(), SIGHUP);
+    ASSERT_EQ(until(3), 3u);
+    EXPECT_EQ(sink_.events[1], "quit");
+    EXPECT_EQ(sink_.events[2], "quit");
+}
+
+TEST_F(X11DriverTest, TitlesReachTheServerOnlyWhenTheyChange) {
+    XSelectInput(peer_, win_, PropertyChangeMask);
+    const Atom netWmName = XInternAtom(peer_, "_NET_WM_NAME", False);
+    auto changes = [&] {
+        int n = 0;
+        XSync(peer_, False);
+        XEvent ev;
+        while (XCheckTypedWindowEvent(peer_, win_, PropertyNotify, &ev))
+            n += ev.xproperty.atom == netWmName;
+        return n;
+    };
+    driver_->setTopTitle(kTop, "0 Days  1:00");
+    driver_->wait(driver_->nowMs(), sink_);
+    driver_->setTopTitle(kTop, "0 Days  1:00");
+    driver_->wait(driver_->nowMs(), sink_);
+    EXPECT_EQ(changes(), 1);
+    driver_->setTopTitle(kTop, "Z\x81rich");  // code page 437 u-umlaut
+    driver_->wait(driver_->nowMs(), sink_);
+    EXPECT_EQ(changes(), 1);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(peer_, win_, netWmName, 0, 64, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Z\xC3\xBCrich");
+    XFree(data);
+}
+
+TEST_F(X11DriverTest, ALostServerEndsTheLoopOnce) {
+    XCloseDisplay(peer_);
+    peer_ = nullptr;
+    server_.stop();
+    pump(2000, [&] { return !sink_.events.empty(); });
+    ASSERT_EQ(sink_.events, std::vector<std::string>{"quit"});
+    // From now on every call is harmless and the loop still sleeps to its deadline.
+    driver_->setTopTitle(kTop, "after");
+    driver_->setTopRect(kTop, IRect{1, 1, 10, 10});
+    EXPECT_EQ(driver_->beginPaint(kTop, IRect{0, 0, 10, 10}), nullptr);
+    driver_->endPaint(kTop);
+    driver_->destroyTop(kTop);
+    const int64_t t0 = driver_->nowMs();
+    driver_->wait(t0 + 50, sink_);
+    EXPECT_GE(driver_->nowMs() - t0, 45);
+    EXPECT_EQ(sink_.events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pm::x11
