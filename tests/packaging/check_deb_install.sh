@@ -56,11 +56,16 @@ clean_env=(env -u USER_INI -u XDG_CONFIG_HOME -u DISPLAY HOME="$home")
 for p in tarvel zolm; do
   "${clean_env[@]}" DISPLAY=":$display" "/usr/bin/$p" >"$scratch/$p.out" 2>&1 9>&- &
   pid=$!
-  if ! DISPLAY=":$display" timeout 20 xdotool search --sync --pid "$pid" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then
+  if ! wid=$(DISPLAY=":$display" timeout 20 xdotool search --sync --pid "$pid" 2>/dev/null | head -1) \
+     || [ -z "$wid" ] || ! kill -0 "$pid" 2>/dev/null; then
     cat "$scratch/$p.out"
     kill -KILL "$pid" 2>/dev/null || true
     fail "/usr/bin/$p showed no window within 20 s"
   fi
+  # The menu entry claims the window, so a taskbar shows it under the entry's icon.
+  wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$p.desktop")
+  DISPLAY=":$display" xprop -id "$wid" WM_CLASS | grep -qF "\"$wmclass\"" \
+    || fail "$p's window is not of class $wmclass: $(DISPLAY=":$display" xprop -id "$wid" WM_CLASS)"
   kill -TERM "$pid"
   timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; fail "$p did not end on SIGTERM"; }
   rc=0
