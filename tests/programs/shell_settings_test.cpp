@@ -1,0 +1,180 @@
+// The settings record across runs: first start, Restore, Save position, stored values
+// of another length and display choices that name no radio button.
+#include <cstring>
+
+#include "harness.h"
+
+namespace {
+
+using harness::CheckOf;
+using harness::ChoiceOf;
+using harness::kDefaultChoice;
+using harness::kOtherChoice;
+using harness::Options;
+using harness::Session;
+
+INIDATA Record(LONG x, LONG y, USHORT fSavePos, USHORT choice) {
+    INIDATA rec{};
+    rec.xPos = x;
+    rec.yPos = y;
+    rec.fSavePos = fSavePos;
+    std::memcpy(reinterpret_cast<uint8_t*>(&rec) + 10, &choice, sizeof choice);
+    return rec;
+}
+
+HWND OptionsDialog(Session& s) {
+    return harness::Dialog(s, harness::TitleOf(IDD_OPTIONS).c_str());
+}
+
+void Click(Session& s, USHORT id) {
+    harness::ClickOn(s, WinWindowFromID(OptionsDialog(s), id));
+}
+
+// A life that opens Options at 1.5 s, clicks the given controls, closes the dialog with
+// Enter, moves the frame to (100, 200) and ends at 3 s.
+void OptionsLife(Session& s, std::vector<USHORT> clicks) {
+    s.at(1500, [&s] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1600, [&s, clicks] {
+        for (USHORT id : clicks) Click(s, id);
+        s.key(VK_ENTER);
+    });
+    s.at(2000, [&s] { s.moveTop(hwndFrame, 100, 200); });
+    s.at(3000, [&s] { s.closeTop(hwndFrame); });
+}
+
+// Where the frame stands and what ini holds once the program has started.
+struct Started {
+    RECTL rcl{};
+    INIDATA ini{};
+};
+Started StartAndEnd() {
+    Session s;
+    Started st;
+    s.at(500, [&] {
+        st.rcl = s.screenRect(hwndFrame);
+        st.ini = ini;
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+    return st;
+}
+
+LONG Centred(const RECTL& rcl) {
+    return (1024 - (rcl.xRight - rcl.xLeft)) / 2;
+}
+
+class Settings : public harness::ProgramTest {};
+
+TEST_F(Settings, AFirstStartIsCentredWithTheDefaultsAndStoresWhereTheFrameIsAtTheEnd) {
+    Session s;
+    RECTL rcl{};
+    USHORT savePos = 9, restore = 9, chosen = 9, other = 9;
+    s.at(500, [&] { rcl = s.screenRect(hwndFrame); });
+    s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1600, [&] {
+        const HWND dlg = OptionsDialog(s);
+        savePos = CheckOf(dlg, IDC_SAVEPOS);
+        restore = CheckOf(dlg, IDC_RESTORE);
+        chosen = CheckOf(dlg, kDefaultChoice);
+        other = CheckOf(dlg, kOtherChoice);
+        s.key(VK_ESC);
+    });
+    s.at(2000, [&] { s.moveTop(hwndFrame, 100, 200); });
+    s.at(3000, [&] { s.closeTop(hwndFrame); });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_EQ(rcl.xLeft, Centred(rcl));
+    EXPECT_EQ(rcl.yBottom, 373);
+    EXPECT_EQ(savePos, 1);
+    EXPECT_EQ(restore, 0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(other, 0);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.xPos, 100);
+    EXPECT_EQ(rec.yPos, 200);
+    EXPECT_EQ(rec.fSavePos, 1);
+    EXPECT_EQ(ChoiceOf(rec), kDefaultChoice);
+}
+
+TEST_F(Settings, RestoreCheckedAtTheEndDeletesTheEntryAndTheNextStartIsAFirstStart) {
+    harness::Store(Record(1000, 700, 0, kOtherChoice));
+    EXPECT_EQ(RunInChild([](Session& s) { OptionsLife(s, {IDC_RESTORE}); }), 0);
+    EXPECT_TRUE(harness::StoredBytes().empty());
+
+    const Started st = StartAndEnd();
+    EXPECT_EQ(st.rcl.xLeft, Centred(st.rcl));
+    EXPECT_EQ(st.rcl.yBottom, 373);
+    EXPECT_EQ(st.ini.fSavePos, 1);
+    EXPECT_EQ(ChoiceOf(st.ini), kDefaultChoice);
+}
+
+TEST_F(Settings, RestoreCheckedAndUncheckedAgainStoresAsUsual) {
+    EXPECT_EQ(RunInChild([](Session& s) { OptionsLife(s, {IDC_RESTORE, IDC_RESTORE}); }), 0);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.xPos, 100);
+    EXPECT_EQ(rec.yPos, 200);
+}
+
+TEST_F(Settings, SavePositionUncheckedStoresTheStartUpPositionAndTheNextStartIsThere) {
+    harness::Store(Record(300, 400, 1, kOtherChoice));
+    EXPECT_EQ(RunInChild([](Session& s) { OptionsLife(s, {IDC_SAVEPOS}); }), 0);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.xPos, 300);  // not (100, 200), where it was moved to
+    EXPECT_EQ(rec.yPos, 400);
+    EXPECT_EQ(rec.fSavePos, 0);
+    EXPECT_EQ(ChoiceOf(rec), kOtherChoice);
+
+    const Started st = StartAndEnd();
+    EXPECT_EQ(st.rcl.xLeft, 300);
+    EXPECT_EQ(st.rcl.yBottom, 400);
+}
+
+TEST_F(Settings, OnlyTheSuccessOfTheReadDecidesWhetherAValueOfAnotherLengthIsUsed) {
+    for (ULONG cb : {8u, 24u}) {
+        uint8_t value[24] = {};
+        const LONG pos[2] = {1000, 700};
+        std::memcpy(value, pos, sizeof pos);  // what follows the position is all zero
+        harness::Store(value, cb);
+        // What the profile says of such a value, asked the way the program asks.
+        INIDATA probe{};
+        ULONG cbProbe = sizeof probe;
+        pm::profile::Reset();
+        const BOOL read =
+            PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, "OptionsData", &probe, &cbProbe);
+        pm::profile::Reset();
+
+        const Started st = StartAndEnd();
+        if (read) {
+            RECTL expected = {0, 0, st.rcl.xRight - st.rcl.xLeft, 21};
+            PlaceFrame(&expected, 1024, 768, TRUE, 1000, 700);
+            EXPECT_EQ(st.rcl.xLeft, expected.xLeft) << cb;
+            EXPECT_EQ(st.rcl.yBottom, 700) << cb;
+            EXPECT_EQ(st.ini.fSavePos, 0) << cb;
+            EXPECT_EQ(ChoiceOf(st.ini), 0) << cb;
+        } else {
+            EXPECT_EQ(st.rcl.xLeft, Centred(st.rcl)) << cb;
+            EXPECT_EQ(st.ini.fSavePos, 1) << cb;
+        }
+    }
+}
+
+TEST_F(Settings, AStoredDisplayChoiceThatNamesNoRadioButtonLeavesBothClear) {
+    harness::Store(Record(100, 100, 1, 99));
+    Session s;
+    USHORT chosen = 9, other = 9;
+    s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1600, [&] {
+        chosen = CheckOf(OptionsDialog(s), kDefaultChoice);
+        other = CheckOf(OptionsDialog(s), kOtherChoice);
+        s.key(VK_ESC);
+    });
+    s.at(2000, [&] { s.closeTop(hwndFrame); });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(other, 0);
+}
+
+}  // namespace
