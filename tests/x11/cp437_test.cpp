@@ -10,10 +10,9 @@ TEST(Cp437, KnownCharactersConvertBothWays) {
         uint8_t cp437;
         char32_t unicode;
     };
-    const Case cases[] = {{'A', U'A'},    {0x80, U'Ç'},   {0x81, U'ü'},   {0x9B, U'¢'},
-                          {0x9E, U'₧'},   {0xB3, U'│'},   {0xC4, U'─'},   {0xDB, U'█'},
-                          {0xE1, U'ß'},   {0xE6, U'µ'},   {0xF8, U'°'},   {0xFD, U'²'},
-                          {0xFE, U'■'},   {0xFF, 0x00A0}};
+    const Case cases[] = {{'A', U'A'},  {0x80, U'Ç'}, {0x81, U'ü'}, {0x9B, U'¢'},  {0x9E, U'₧'},
+                          {0xB3, U'│'}, {0xC4, U'─'}, {0xDB, U'█'}, {0xE1, U'ß'},  {0xE6, U'µ'},
+                          {0xF8, U'°'}, {0xFD, U'²'}, {0xFE, U'■'}, {0xFF, 0x00A0}};
     for (const Case& c : cases) {
         EXPECT_EQ(Cp437ToUnicode(c.cp437), c.unicode) << int(c.cp437);
         EXPECT_EQ(UnicodeToCp437(c.unicode), c.cp437) << int(c.cp437);

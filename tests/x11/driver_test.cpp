@@ -31,10 +31,13 @@ struct Recorder : InputSink {
     }
     void motion(HWND, int, int, uint32_t, int64_t) override {}
     void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
-        events.push_back("key " + std::to_string(vk) + " " + std::to_string(ch) + " kc " + std::to_string(kc));
+        events.push_back("key " + std::to_string(vk) + " " + std::to_string(ch) + " kc " +
+                         std::to_string(kc));
     }
     void closeRequest(HWND top) override { events.push_back("close " + std::to_string(top)); }
-    void moved(HWND, int x, int y) override { events.push_back("moved " + std::to_string(x) + "," + std::to_string(y)); }
+    void moved(HWND, int x, int y) override {
+        events.push_back("moved " + std::to_string(x) + "," + std::to_string(y));
+    }
     void focusChanged(HWND, bool) override {}
     void exposed(HWND) override {}
     void quit() override { events.push_back("quit"); }
@@ -42,7 +45,7 @@ struct Recorder : InputSink {
 
 // A private server, started with -displayfd so that parallel tests do not collide.
 class Server {
-public:
+  public:
     Server() {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -51,8 +54,8 @@ public:
             dup2(fds[1], 3);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -71,13 +74,13 @@ public:
     }
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
 class X11DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (server_.display().empty()) GTEST_SKIP() << "no Xvfb";
         setenv("DISPLAY", server_.display().c_str(), 1);
@@ -111,7 +114,8 @@ protected:
         return w && XGetWindowAttributes(peer_, w, &a) && a.map_state == IsViewable;
     }
     // Runs the driver's loop until done() or about ms have passed.
-    template <class F> void pump(int ms, F done) {
+    template <class F>
+    void pump(int ms, F done) {
         for (int i = 0; i < ms / 10 && !done(); ++i) driver_->wait(driver_->nowMs() + 10, sink_);
     }
     void send(XEvent ev, long mask) {
@@ -163,7 +167,7 @@ TEST_F(X11DriverTest, PlacedInPlatformCoordinates) {
 }
 
 TEST_F(X11DriverTest, ButtonsAreRenumberedAndYIsUp) {
-    button(ButtonPress, Button1, 5, 0, 0);           // top row
+    button(ButtonPress, Button1, 5, 0, 0);  // top row
     button(ButtonRelease, Button1, 5, 0, 0);
     button(ButtonPress, Button3, 6, 19, ShiftMask);  // bottom row, right button
     button(ButtonPress, Button2, 7, 10, Mod1Mask);   // middle button
@@ -185,9 +189,11 @@ TEST_F(X11DriverTest, KeysCarryVirtualKeysCharactersAndModifiers) {
     ASSERT_EQ(until(4), 4u);
     EXPECT_EQ(sink_.events[0], "key " + std::to_string(VK_SPACE) + " 32 kc " +
                                    std::to_string(KC_ALT | KC_VIRTUALKEY | KC_CHAR));
-    EXPECT_EQ(sink_.events[1], "key " + std::to_string(VK_F4) + " 0 kc " + std::to_string(KC_ALT | KC_VIRTUALKEY));
+    EXPECT_EQ(sink_.events[1],
+              "key " + std::to_string(VK_F4) + " 0 kc " + std::to_string(KC_ALT | KC_VIRTUALKEY));
     EXPECT_EQ(sink_.events[2], "key 0 97 kc " + std::to_string(KC_CHAR));
-    EXPECT_EQ(sink_.events[3], "key " + std::to_string(VK_ESC) + " 0 kc " + std::to_string(KC_VIRTUALKEY));
+    EXPECT_EQ(sink_.events[3],
+              "key " + std::to_string(VK_ESC) + " 0 kc " + std::to_string(KC_VIRTUALKEY));
 }
 
 TEST_F(X11DriverTest, DeleteWindowAndEndingSignals) {
@@ -229,8 +235,8 @@ TEST_F(X11DriverTest, TitlesReachTheServerOnlyWhenTheyChange) {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    XGetWindowProperty(peer_, win_, netWmName, 0, 64, False, AnyPropertyType, &type, &format, &count,
-                       &after, &data);
+    XGetWindowProperty(peer_, win_, netWmName, 0, 64, False, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
     ASSERT_TRUE(data);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Z\xC3\xBCrich");
     XFree(data);

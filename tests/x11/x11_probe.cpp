@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     MakeIcon();
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    FRAMECDATA fcd = {sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON, 0,
+    FRAMECDATA fcd = {sizeof(FRAMECDATA),
+                      FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON, 0,
                       kIconId};
     HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Probe Frame", 0, 0, 0, 0, 0, NULLHANDLE,
                                  HWND_TOP, 1, &fcd, nullptr);

@@ -39,8 +39,8 @@ BackBuffer::~BackBuffer() {
 void BackBuffer::create(int cx, int cy) {
     cx_ = cx;
     cy_ = cy;
-    pixmap_ = XCreatePixmap(conn_.dpy(), window_, static_cast<unsigned>(cx), static_cast<unsigned>(cy),
-                            static_cast<unsigned>(conn_.depth()));
+    pixmap_ = XCreatePixmap(conn_.dpy(), window_, static_cast<unsigned>(cx),
+                            static_cast<unsigned>(cy), static_cast<unsigned>(conn_.depth()));
     draw_ = XftDrawCreate(conn_.dpy(), pixmap_, conn_.visual(), conn_.colormap());
 }
 
@@ -54,11 +54,12 @@ bool BackBuffer::resize(int cx, int cy) {
     create(cx, cy);
     XSetClipMask(conn_.dpy(), gc_, None);
     XSetForeground(conn_.dpy(), gc_, conn_.pixel(0xFFFFFF));
-    XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx),
+                   static_cast<unsigned>(cy));
     // Keep the bottom rows: platform coordinates grow from the lower-left corner.
     const int h = std::min(oldCy, cy);
-    XCopyArea(conn_.dpy(), old, pixmap_, gc_, 0, oldCy - h, static_cast<unsigned>(std::min(oldCx, cx)),
-              static_cast<unsigned>(h), 0, cy - h);
+    XCopyArea(conn_.dpy(), old, pixmap_, gc_, 0, oldCy - h,
+              static_cast<unsigned>(std::min(oldCx, cx)), static_cast<unsigned>(h), 0, cy - h);
     XFreePixmap(conn_.dpy(), old);
     return true;
 }

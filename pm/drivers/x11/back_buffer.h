@@ -17,7 +17,7 @@ class Font;
 class IconCache;
 
 class BackBuffer : public Canvas {
-public:
+  public:
     BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx, int cy);
     ~BackBuffer() override;
     BackBuffer(const BackBuffer&) = delete;
@@ -41,7 +41,7 @@ public:
     void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override;
     void icon(int x, int y, const IconImage& img) override;
 
-private:
+  private:
     void create(int cx, int cy);
     int yx(int y) const { return cy_ - 1 - y; }  // a platform row to an X row
     XRectangle toX(IRect r) const;

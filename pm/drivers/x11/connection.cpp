@@ -16,11 +16,15 @@ int OnIoError(Display*) {
 }
 
 // Called by Xlib after OnIoError; returning (instead of exit) leaves the ending to us.
-void OnIoErrorExit(Display*, void*) { Dead() = true; }
+void OnIoErrorExit(Display*, void*) {
+    Dead() = true;
+}
 
 // A protocol error (a window the window manager already destroyed, a focus request the
 // server refused) is no reason to end; the core carries on.
-int OnProtocolError(Display*, XErrorEvent*) { return 0; }
+int OnProtocolError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 int ShiftOf(unsigned long mask) {
     int s = 0;
@@ -112,7 +116,9 @@ Connection::~Connection() {
     FcFini();
 }
 
-bool Connection::dead() const { return Dead(); }
+bool Connection::dead() const {
+    return Dead();
+}
 
 unsigned long Connection::pixel(uint32_t rgb) const {
     return Scale((rgb >> 16) & 0xFF, visual_->red_mask) |

@@ -22,13 +22,13 @@
 namespace pm::x11 {
 
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, motifWmHints, utf8String, netWmName, netWmPid,
-        netWmIcon, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog,
-        netWmWindowTypeDropdownMenu, netSupported, netWmMoveresize, netActiveWindow;
+    Atom wmProtocols, wmDeleteWindow, motifWmHints, utf8String, netWmName, netWmPid, netWmIcon,
+        netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeDropdownMenu,
+        netSupported, netWmMoveresize, netActiveWindow;
 };
 
 class Connection {
-public:
+  public:
     // nullptr when the display cannot be opened.
     static std::unique_ptr<Connection> Open();
     ~Connection();
@@ -57,7 +57,7 @@ public:
     // Whether the window manager lists atom in _NET_SUPPORTED (read afresh: it may restart).
     bool wmSupports(Atom atom) const;
 
-private:
+  private:
     explicit Connection(Display* dpy);
 
     Display* dpy_;

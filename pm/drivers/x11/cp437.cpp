@@ -41,7 +41,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t ch) { return ch < 0x80 ? ch : kUpper[ch - 0x80]; }
+char32_t Cp437ToUnicode(uint8_t ch) {
+    return ch < 0x80 ? ch : kUpper[ch - 0x80];
+}
 
 uint8_t UnicodeToCp437(char32_t cp) {
     if (cp < 0x80) return static_cast<uint8_t>(cp);

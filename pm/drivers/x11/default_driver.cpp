@@ -17,7 +17,8 @@ std::unique_ptr<Driver> CreateDefaultDriver() {
     if (!conn) {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
-            std::fprintf(stderr, "%s: cannot open display '%s'\n", program_invocation_short_name, display);
+            std::fprintf(stderr, "%s: cannot open display '%s'\n", program_invocation_short_name,
+                         display);
         else
             std::fprintf(stderr, "%s: cannot open display: DISPLAY is not set\n",
                          program_invocation_short_name);

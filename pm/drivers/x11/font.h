@@ -13,7 +13,7 @@ namespace pm::x11 {
 class Connection;
 
 class Font {
-public:
+  public:
     Font(Connection& conn, double points);
     ~Font();
     Font(const Font&) = delete;
@@ -25,7 +25,7 @@ public:
     // Advance width of a code page 437 text: the same measure that drawing uses.
     int width(const char* cp437, int len) const;
 
-private:
+  private:
     Connection& conn_;
     XftFont* font_ = nullptr;
     double dpi_ = 96.0;

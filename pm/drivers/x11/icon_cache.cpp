@@ -29,16 +29,17 @@ const IconCache::Entry* IconCache::get(const IconImage& img) {
                             static_cast<unsigned>(img.cy), static_cast<unsigned>(conn_.depth()));
     const int bpl = (img.cx + 7) / 8;
     std::vector<char> bits(static_cast<size_t>(bpl * img.cy), 0);
-    XImage* xi = XCreateImage(dpy, conn_.visual(), static_cast<unsigned>(conn_.depth()), ZPixmap,
-                              0, nullptr, static_cast<unsigned>(img.cx),
-                              static_cast<unsigned>(img.cy), 32, 0);
+    XImage* xi =
+        XCreateImage(dpy, conn_.visual(), static_cast<unsigned>(conn_.depth()), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(img.cx), static_cast<unsigned>(img.cy), 32, 0);
     if (xi) {
         xi->data = static_cast<char*>(calloc(static_cast<size_t>(xi->bytes_per_line * img.cy), 1));
         for (int y = 0; y < img.cy; ++y)
             for (int x = 0; x < img.cx; ++x) {
                 const uint32_t p = img.argb[y * img.cx + x];
                 XPutPixel(xi, x, y, conn_.pixel(p & 0xFFFFFF));
-                if (p >> 24) bits[static_cast<size_t>(y * bpl + x / 8)] |= static_cast<char>(1 << (x % 8));
+                if (p >> 24)
+                    bits[static_cast<size_t>(y * bpl + x / 8)] |= static_cast<char>(1 << (x % 8));
             }
         GC gc = XCreateGC(dpy, e.image, 0, nullptr);
         XPutImage(dpy, e.image, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(img.cx),

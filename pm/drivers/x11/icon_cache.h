@@ -15,7 +15,7 @@ namespace pm::x11 {
 class Connection;
 
 class IconCache {
-public:
+  public:
     struct Entry {
         Pixmap image = None;
         Pixmap mask = None;
@@ -29,7 +29,7 @@ public:
 
     const Entry* get(const IconImage& img);
 
-private:
+  private:
     Connection& conn_;
     std::map<const uint32_t*, Entry> entries_;
 };

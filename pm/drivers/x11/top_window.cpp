@@ -34,7 +34,8 @@ void AppendIcon(std::vector<long>& out, const IconImage& icon, int cx, int cy) {
     out.push_back(cy);
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x)
-            out.push_back(static_cast<long>(icon.argb[(y * icon.cy / cy) * icon.cx + x * icon.cx / cx]));
+            out.push_back(
+                static_cast<long>(icon.argb[(y * icon.cy / cy) * icon.cx + x * icon.cx / cx]));
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSp
     XSetClassHint(dpy, window_, &ch);
 
     if (kind_ == TopKind::Popup) {
-        SetAtom(conn, window_, conn.atoms().netWmWindowType, conn.atoms().netWmWindowTypeDropdownMenu);
+        SetAtom(conn, window_, conn.atoms().netWmWindowType,
+                conn.atoms().netWmWindowTypeDropdownMenu);
         return;
     }
 
@@ -113,7 +115,9 @@ TopWindow::~TopWindow() {
     XDestroyWindow(conn_.dpy(), window_);
 }
 
-int TopWindow::xTop(IRect r) const { return conn_.height() - (r.y + std::max(r.cy, 1)); }
+int TopWindow::xTop(IRect r) const {
+    return conn_.height() - (r.y + std::max(r.cy, 1));
+}
 
 void TopWindow::setSizeHints() {
     // A fixed size, and our position kept as given: static gravity places the client
@@ -133,7 +137,8 @@ bool TopWindow::setRect(IRect rect) {
     rect_ = rect;
     if (conn_.dead()) return sized;
     if (kind_ != TopKind::Popup) setSizeHints();
-    XMoveResizeWindow(conn_.dpy(), window_, rect.x, xTop(rect), static_cast<unsigned>(std::max(rect.cx, 1)),
+    XMoveResizeWindow(conn_.dpy(), window_, rect.x, xTop(rect),
+                      static_cast<unsigned>(std::max(rect.cx, 1)),
                       static_cast<unsigned>(std::max(rect.cy, 1)));
     if (sized && buffer_->resize(rect.cx, rect.cy)) lost = true;
     return sized;
@@ -165,7 +170,8 @@ void TopWindow::setTitle(const char* cp437) {
                     static_cast<int>(title_.size()));
     const std::string latin1 = Cp437ToLatin1(cp437, len);
     XChangeProperty(dpy, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+                    reinterpret_cast<const unsigned char*>(latin1.data()),
+                    static_cast<int>(latin1.size()));
 }
 
 void TopWindow::setIcon(const IconImage& icon) {

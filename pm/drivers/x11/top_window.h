@@ -17,7 +17,7 @@ namespace pm::x11 {
 class Connection;
 
 class TopWindow {
-public:
+  public:
     // owner: the owner's X window for a dialog (WM_TRANSIENT_FOR), or None.
     TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec, Window owner);
     ~TopWindow();
@@ -50,7 +50,7 @@ public:
     bool wantsActivation = false;  // asked for before the window was mapped
     bool lost = false;             // the back buffer was re-made: the core must repaint
 
-private:
+  private:
     void setSizeHints();
     int xTop(IRect r) const;
 

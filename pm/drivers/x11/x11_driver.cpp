@@ -38,14 +38,20 @@ sigset_t EndingSignals() {
 // Platform button numbers: 1 left, 2 right, 3 middle; X numbers 2 middle, 3 right.
 int PlatformButton(unsigned int xButton) {
     switch (xButton) {
-        case Button1: return 1;
-        case Button3: return 2;
-        case Button2: return 3;
-        default: return 0;  // wheel and extra buttons
+        case Button1:
+            return 1;
+        case Button3:
+            return 2;
+        case Button2:
+            return 3;
+        default:
+            return 0;  // wheel and extra buttons
     }
 }
 
-unsigned int XButton(int platform) { return platform == 2 ? Button3 : platform == 3 ? Button2 : Button1; }
+unsigned int XButton(int platform) {
+    return platform == 2 ? Button3 : platform == 3 ? Button2 : Button1;
+}
 
 void SendToRoot(Connection& c, Window w, Atom type, const long (&data)[5]) {
     XEvent ev{};
@@ -76,7 +82,8 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     std::string name = program_invocation_short_name;
     std::string cls = name;
     if (!cls.empty()) cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
-    if (auto v = conn_->resource((name + ".multiClickTime").c_str(), (cls + ".MultiClickTime").c_str())) {
+    if (auto v = conn_->resource((name + ".multiClickTime").c_str(),
+                                 (cls + ".MultiClickTime").c_str())) {
         const long ms = std::strtol(v->c_str(), nullptr, 10);
         if (ms >= 50 && ms <= 5000) metrics_.dblClickMs = static_cast<int>(ms);
     }
@@ -98,7 +105,9 @@ X11Driver::~X11Driver() {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool X11Driver::live() const { return !conn_->dead(); }
+bool X11Driver::live() const {
+    return !conn_->dead();
+}
 
 TopWindow* X11Driver::find(HWND top) {
     auto it = tops_.find(top);
@@ -110,11 +119,21 @@ HWND X11Driver::hwndOf(Window w) const {
     return it == byWindow_.end() ? NULLHANDLE : it->second;
 }
 
-int X11Driver::screenWidth() { return conn_->width(); }
-int X11Driver::screenHeight() { return conn_->height(); }
-FontInfo X11Driver::font() { return font_->info(); }
-int X11Driver::textWidth(const char* cp437, int len) { return font_->width(cp437, len); }
-Metrics X11Driver::metrics() { return metrics_; }
+int X11Driver::screenWidth() {
+    return conn_->width();
+}
+int X11Driver::screenHeight() {
+    return conn_->height();
+}
+FontInfo X11Driver::font() {
+    return font_->info();
+}
+int X11Driver::textWidth(const char* cp437, int len) {
+    return font_->width(cp437, len);
+}
+Metrics X11Driver::metrics() {
+    return metrics_;
+}
 
 int64_t X11Driver::nowMs() {
     timespec ts{};
@@ -196,7 +215,8 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
     const int h = std::max(t->rect().cy, 1);
     switch (ev.type) {
         case Expose:
-            t->buffer().copyToWindow(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+            t->buffer().copyToWindow(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
+                                     ev.xexpose.height);
             return false;
         case ButtonPress:
         case ButtonRelease: {
@@ -260,7 +280,8 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case FocusOut:
             // Grabs (our menus' among them) move the focus only for their duration.
             if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return false;
-            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return false;
+            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer)
+                return false;
             sink.focusChanged(hwnd, ev.type == FocusIn);
             return true;
         default:
@@ -346,7 +367,8 @@ bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
         y = pressRootY_;
     }
     pressHeld_ = false;
-    const long data[5] = {x, y, kMoveResizeMove, static_cast<long>(XButton(button)), kSourceApplication};
+    const long data[5] = {x, y, kMoveResizeMove, static_cast<long>(XButton(button)),
+                          kSourceApplication};
     SendToRoot(*conn_, t->window(), conn_->atoms().netWmMoveresize, data);
     XFlush(conn_->dpy());
     return true;
@@ -369,7 +391,8 @@ void X11Driver::grab(HWND top, bool on) {
         const int p = XGrabPointer(dpy, t->window(), True,
                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        const int k = XGrabKeyboard(dpy, t->window(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int k =
+            XGrabKeyboard(dpy, t->window(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
         if ((p == GrabSuccess && k == GrabSuccess) || !live()) break;
         timespec ts{0, 5 * 1000 * 1000};
         nanosleep(&ts, nullptr);

@@ -19,7 +19,7 @@ class IconCache;
 class TopWindow;
 
 class X11Driver : public Driver {
-public:
+  public:
     // Takes over an open connection; blocks SIGTERM, SIGINT and SIGHUP for its signal fd.
     explicit X11Driver(std::unique_ptr<Connection> conn);
     ~X11Driver() override;
@@ -45,7 +45,7 @@ public:
     bool startMove(HWND top, int screenX, int screenY, int button) override;
     void grab(HWND top, bool on) override;
 
-private:
+  private:
     TopWindow* find(HWND top);
     HWND hwndOf(Window w) const;
     bool live() const;
