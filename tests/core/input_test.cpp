@@ -279,3 +279,33 @@ TEST_F(Input, ADisabledFrameTakesNoInputButItsTimerRuns) {
     s.doubleClick(1, Title().x, Title().y);
     EXPECT_EQ(Count(WM_BUTTON1DBLCLK), 1);
 }
+
+TEST_F(Input, KeysGoToTheFocusWindowAndWhatItLeavesToItsOwner) {
+    static std::vector<std::pair<HWND, ULONG>> seen;
+    seen.clear();
+    WinRegisterClass(
+        hab, "KeyChild",
+        [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+            seen.emplace_back(h, m);
+            return WinDefWindowProc(h, m, a, b);
+        },
+        0, 0);
+    HWND child = WinCreateWindow(frame, "KeyChild", "", WS_VISIBLE, 2, 2, 5, 5, frame, HWND_TOP, 7,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, child));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+    EXPECT_EQ(Count(WM_SETFOCUS), 1) << "the frame lost the focus";
+    Log().clear();
+    s.typeChar('x');
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], std::make_pair(child, static_cast<ULONG>(WM_CHAR)));
+    EXPECT_EQ(Count(WM_CHAR), 2) << "press and release, handed on by the default procedure";
+    const Received& press = Log()[0];
+    EXPECT_EQ(SHORT1FROMMP(press.mp1) & (KC_CHAR | KC_KEYUP), KC_CHAR);
+    EXPECT_EQ(SHORT1FROMMP(press.mp2), 'x');
+    s.key(VK_F4, 0, KC_ALT);  // Alt+F4 still reaches the frame
+    EXPECT_EQ(Commands(), (Cmds{{WM_SYSCOMMAND, SC_CLOSE}}));
+
+    WinDestroyWindow(child);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame) << "the focus went back to the frame";
+}
