@@ -209,7 +209,7 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
         if (!Empty(r)) t.canvas->fill(IRect{t.X(r.x), t.Y(r.y), r.cx, r.cy}, ResolveColor(clrBack));
     }
     const uint32_t fore = ResolveColor((flCmd & DT_HALFTONE) ? SYSCLR_MENUDISABLEDTEXT : clrFore);
-    t.canvas->text(t.X(x), t.Y(base), shown.data(), len, fore);
+    if (len > 0) t.canvas->text(t.X(x), t.Y(base), shown.data(), len, fore);
     const int under = t.Y(base) - std::max(1, f.descent / 2);
     if (flCmd & DT_UNDERSCORE) t.canvas->line(t.X(x), under, t.X(x) + width - 1, under, fore);
     if (marked >= 0) {

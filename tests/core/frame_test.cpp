@@ -207,3 +207,22 @@ TEST_F(FrameTest, SystemMenuButtonShowsTheFrameIcon) {
     EXPECT_TRUE(icon);
     EXPECT_EQ(s.iconWidth(f), 32) << "the window manager gets the icon too";
 }
+
+TEST_F(FrameTest, ATitleTooLongForTheBarKeepsItsStartInView) {
+    HWND f = Frame("Short");
+    s.clearDrawOps();
+    WinSetWindowText(f, "A title far too long for a bar of this width");
+    s.runUntilIdle();
+    for (const auto& op : s.drawOps()) {
+        if (op.kind == op.Text) {
+            EXPECT_EQ(op.x, 21) << "starts at the title bar's left edge";
+        }
+    }
+    WinSetWindowText(f, "Short");
+    s.runUntilIdle();
+    for (const auto& op : s.drawOps()) {
+        if (op.kind == op.Text && op.text == "Short") {
+            EXPECT_EQ(op.x, 21 + (145 - 35) / 2);
+        }
+    }
+}
