@@ -18,13 +18,16 @@ struct Rgba {
 
 // What the fixture icon shows at (x, y) of the 8 by 8 original.
 Rgba FixturePixel(int x, int y) {
-    if (x < 2 && y < 2) return {0, 0, 0, 0};       // transparent
-    if (x == 7 && y == 7) return {0, 0, 0, 255};   // inverts: opaque black
-    static const Rgba kColours[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    if (x < 2 && y < 2) return {0, 0, 0, 0};      // transparent
+    if (x == 7 && y == 7) return {0, 0, 0, 255};  // inverts: opaque black
+    static const Rgba kColours[4] = {
+        {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
     return kColours[(x + y) % 4];
 }
 
-std::string Tool() { return RENDER_ICON_FIXTURE; }
+std::string Tool() {
+    return RENDER_ICON_FIXTURE;
+}
 
 int RunTool(const std::string& args) {
     const int status = std::system((Tool() + " " + args + " 2>/dev/null").c_str());
@@ -43,7 +46,7 @@ bool ReadPng(const std::string& path, int& cx, int& cy, std::vector<Rgba>& px) {
 }
 
 class RenderIcon : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
