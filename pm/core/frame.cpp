@@ -101,9 +101,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         }
         case WM_SETWINDOWPARAMS: {
-            const std::string text = w->text;
-            if (w->native) CurrentDriver().setTopTitle(hwnd, text.c_str());
-            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, text.c_str());
+            if (w->native) CurrentDriver().setTopTitle(hwnd, w->text.c_str());
+            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, w->text.c_str());
             return MRFROMSHORT(TRUE);
         }
         case WM_PAINT:
