@@ -116,6 +116,7 @@ struct Recorded {
     Time lastTime = 0;
     bool any = false;
     bool ended = false;        // the server's end of data after the context is disabled
+    long perOpcode[256] = {};  // the client's requests by major opcode
 };
 
 void OnRecord(XPointer closure, XRecordInterceptData* data) {
@@ -124,6 +125,7 @@ void OnRecord(XPointer closure, XRecordInterceptData* data) {
     if (data->category == XRecordFromClient) {
         if ((data->id_base & rec->baseMask) == rec->clientBase) {
             ++rec->requests;
+            if (data->data_len > 0) ++rec->perOpcode[data->data[0]];
             if (!rec->any || data->server_time - rec->lastTime > 200) ++rec->bursts;
             rec->any = true;
             rec->lastTime = data->server_time;
@@ -306,6 +308,16 @@ int main(int argc, char** argv) {
     out += " xreq_min=" + perRecMin(static_cast<double>(rec.requests));
     out += " xbursts_min=" + perRecMin(static_cast<double>(rec.bursts));
     out += " xreq_other_min=" + perRecMin(static_cast<double>(rec.otherRequests));
+    // Requests by major opcode (core 1-127; 128 and up are extensions, RENDER among them).
+    std::string ops;
+    for (int op = 0; op < 256; ++op)
+        if (rec.perOpcode[op]) {
+            if (!ops.empty()) ops += ',';
+            ops += std::to_string(op);
+            ops += ':';
+            ops += std::to_string(rec.perOpcode[op]);
+        }
+    out += " xops=" + (recording ? (ops.empty() ? std::string("none") : ops) : na);
     out += " exit=" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     std::printf("%s\n", out.c_str());
     return 0;

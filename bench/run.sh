@@ -16,6 +16,10 @@
 # Release in build-bench/, and writes the raw figures and the report to
 # build-bench/bench-results/<time>/.
 set -euo pipefail
+
+# All in one function, so that bash has read the whole script before it runs: editing
+# the file during a run cannot derail it.
+main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -48,7 +52,8 @@ fi
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPM_TESTS=OFF >/dev/null
 targets=(bench_probe bench_floor)
-have() { cmake --build "$build" --target help | grep -qx "\.\.\. $1"; }
+known=$(cmake --build "$build" --target help)
+have() { grep -qx "\.\.\. $1" <<<"$known"; }
 for t in tarvel zolm bench_tick_tarvel bench_tick_zolm; do have "$t" && targets+=("$t"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
@@ -126,3 +131,6 @@ fi
 
 python3 bench/report.py "$raw" --idle "$idle" | tee "$out/report.txt"
 echo "raw figures: $raw" >&2
+}
+
+main "$@"

@@ -77,7 +77,7 @@ int main() {
     // Windows of one tick each, from half a second before a tick to half a second after
     // it (ticks fall on whole seconds). TARVEL's title turns at the minute, so a run of
     // windows around it catches the tick that changes it; ZOLM's figure is changed just
-    // before its second window opens.
+    // before its later windows open.
     std::vector<int64_t> starts;
     if (prog == "zolm") {
         const char* tmp = std::getenv("TMPDIR");
@@ -91,13 +91,19 @@ int main() {
         }
         pm::sys::SetMeminfoPath(meminfoPath);
         pm::sys::SetOvercommitPath(overcommitPath);
-        starts = {10500, 20500};
-        s.at(20500, [] {
-            bench::CountAllocations(false);  // the fixture's own writing is not the program's
-            memAvailableKb += 7 * 1024;
-            WriteMeminfo();
-            bench::CountAllocations(true);
-        });
+        // Second window: a figure that changes the text; third: one that changes by a
+        // page, too little for the text in tenths of a megabyte.
+        starts = {10500, 20500, 30500};
+        const auto raise = [](long kb) {
+            return [kb] {
+                bench::CountAllocations(false);  // the fixture's writing is not the program's
+                memAvailableKb += kb;
+                WriteMeminfo();
+                bench::CountAllocations(true);
+            };
+        };
+        s.at(20500, raise(7 * 1024));
+        s.at(30500, raise(4));
     } else {
         starts = {10500, 58500, 59500, 60500, 61500};
     }
