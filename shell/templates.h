@@ -45,8 +45,9 @@ constexpr HELPLAYOUT<N> HelpLayout(const char* const (&apszLines)[N], SHORT yFir
         WC_BUTTON, STY_PUSHBUTTON, IDC_HELP, 90, 5, 40, 14, "~Help"        \
     }
 
-/* A program's resource table, registered when the program loads: its three dialogs
- * (made from aAboutItems, aOptionsItems and aHelpItems) and its icon (picIcon). */
+/* A program's resource table, ProgramResources: its three dialogs (made from
+ * aAboutItems, aOptionsItems and aHelpItems) and its icon (picIcon). The program then
+ * registers it with PM_RESOURCES. */
 #define MONITOR_RESOURCES(szProgram, szAboutTitle, szOptionsTitle, szHelpTitle, cxHelp, cyHelp) \
     static const ICONTEMPLATE iconProgram = {                                                   \
         ID_RESOURCES,    CXICONPICTURE,     CYICONPICTURE,     16, 16, aulIconPalette,          \
@@ -64,7 +65,6 @@ constexpr HELPLAYOUT<N> HelpLayout(const char* const (&apszLines)[N], SHORT yFir
     static const DLGTEMPLATE* const apDialogs[] = {&dlgAbout, &dlgOptions, &dlgHelp};           \
     static const ICONTEMPLATE* const apIcons[] = {&iconProgram};                                \
     extern const RESOURCETABLE ProgramResources;                                                \
-    const RESOURCETABLE ProgramResources = {szProgram, 3, apDialogs, 1, apIcons};               \
-    PM_RESOURCES(ProgramResources)
+    const RESOURCETABLE ProgramResources = {szProgram, 3, apDialogs, 1, apIcons}
 
 #endif /* SHELL_TEMPLATES_H */

@@ -81,3 +81,4 @@ static_assert(sizeof(aHelpItems) / sizeof(aHelpItems[0]) == 22 + 1, "every Help 
 
 MONITOR_RESOURCES("tarvel", "About  Tarvel", "TARVEL  Options", "Tarvel Help information", 342,
                   226);
+PM_RESOURCES(ProgramResources);

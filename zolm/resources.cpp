@@ -73,3 +73,4 @@ static const DLGITEMTEMPLATE aHelpItems[] = {
 static_assert(sizeof(aHelpItems) / sizeof(aHelpItems[0]) == 16 + 1, "every Help line and OK");
 
 MONITOR_RESOURCES("zolm", "About  ZOLM", "ZOLM  Options", "ZOLM Help information", 235, 155);
+PM_RESOURCES(ProgramResources);

@@ -72,6 +72,21 @@ void ClickOn(Session& s, HWND hwnd, int button) {
     s.click(button, p.x, p.y);
 }
 
+void OnTitleBar(Session& s, int button, bool dbl) {
+    const POINTL p = s.centreOf(hwndTitleBar);
+    if (dbl)
+        s.doubleClick(button, p.x, p.y);
+    else
+        s.click(button, p.x, p.y);
+}
+
+std::vector<std::string> FrameTitles() {
+    std::vector<std::string> titles;
+    for (const Call& c : Calls())
+        if (c.fn == "WinSetWindowText" && c.hwnd == hwndFrame) titles.push_back(c.text);
+    return titles;
+}
+
 void ChooseFromSystemMenu(Session& s, char mnemonic) {
     const POINTL p = s.centreOf(WinWindowFromID(hwndFrame, FID_SYSMENU));
     s.press(1, p.x, p.y);

@@ -52,6 +52,10 @@ extern const USHORT kOtherChoice;
 USHORT CheckOf(HWND dlg, USHORT id);
 // A click of button 1 in the middle of a window (a control, a title bar).
 void ClickOn(Session& s, HWND hwnd, int button = 1);
+// A click (or a double click) of a button in the middle of the frame's title bar.
+void OnTitleBar(Session& s, int button, bool dbl);
+// The texts the program set on its frame, in order.
+std::vector<std::string> FrameTitles();
 // Opens the frame's system menu and chooses an item by its mnemonic letter.
 void ChooseFromSystemMenu(Session& s, char mnemonic);
 // A dialog of the program shown on the screen, by its title; 0 when none is.

@@ -6,18 +6,11 @@ namespace {
 
 using harness::CheckOf;
 using harness::Count;
+using harness::OnTitleBar;
 using harness::Options;
 using harness::Session;
 
 const char* const kOptions = "TARVEL  Options";
-
-void OnTitleBar(Session& s, int button, bool dbl) {
-    const POINTL p = s.centreOf(hwndTitleBar);
-    if (dbl)
-        s.doubleClick(button, p.x, p.y);
-    else
-        s.click(button, p.x, p.y);
-}
 
 class TarvelFrame : public harness::ProgramTest {};
 

@@ -27,6 +27,7 @@ using harness::Call;
 using harness::Calls;
 using harness::Count;
 using harness::Find;
+using harness::FrameTitles;
 using harness::Options;
 using harness::Session;
 
@@ -78,14 +79,6 @@ TEST_F(TarvelLife, StartsInOrderCentredWithItsInitialTitleAndTearsDownInOrder) {
     EXPECT_EQ(Calls()[start].value, 1000u);
 }
 
-// The titles the program set on its frame, in order.
-std::vector<std::string> FrameTitles() {
-    std::vector<std::string> titles;
-    for (const Call& c : Calls())
-        if (c.fn == "WinSetWindowText" && c.hwnd == hwndFrame) titles.push_back(c.text);
-    return titles;
-}
-
 // Records stored before the frame was destroyed: the ticks that raised the record.
 int StoresDuringTheRun() {
     const int destroy = Find("WinDestroyWindow", hwndFrame);
@@ -93,11 +86,6 @@ int StoresDuringTheRun() {
     for (int i = 0; i < static_cast<int>(Calls().size()) && (destroy < 0 || i < destroy); ++i)
         n += Calls()[static_cast<size_t>(i)].fn == "PrfWriteProfileData";
     return n;
-}
-
-void DoubleClickTitleBar(Session& s, int button) {
-    const POINTL p = s.centreOf(hwndTitleBar);
-    s.doubleClick(button, p.x, p.y);
 }
 
 TEST_F(TarvelLife, WithNoTimerFreeTheBoxStandsInFrontOfTheFrameAndTheExitStepRunsOnce) {
@@ -178,7 +166,7 @@ TEST_F(TarvelLife, SwitchedToRecordModeAt3725SecondsTheRecordRisesOnceAndHolds) 
     Session s(o);
     std::string atSwitch, later;
     ULONG recordAtSwitch = 0, recordLater = 0;
-    s.at(6500, [&] { DoubleClickTitleBar(s, 2); });  // 3,725 s
+    s.at(6500, [&] { harness::OnTitleBar(s, 2, true); });  // 3,725 s
     s.at(6600, [&] {
         atSwitch = s.textOf(hwndFrame);
         recordAtSwitch = ini.ulRecord;
@@ -212,7 +200,7 @@ TEST_F(TarvelLife, StartedInRecordModeTheRecordHoldsUntilTheSwitchToElapsedRaise
     s.at((7300 - 60) * 1000 + 500, [&] {  // 7,300 s since boot
         past = s.textOf(hwndFrame);
         recordPast = ini.ulRecord;
-        DoubleClickTitleBar(s, 2);
+        harness::OnTitleBar(s, 2, true);
     });
     s.at((7300 - 60) * 1000 + 600, [&] {
         switched = s.textOf(hwndFrame);

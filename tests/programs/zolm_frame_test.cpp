@@ -24,21 +24,14 @@ TEST_F(ZolmFrame, ButtonTwoDoubleClickOpensOptionsTheOtherShortcutsAreTheFramesO
     Session s;
     HWND byButton2 = NULLHANDLE;
     size_t topsAfterButton1 = 0, topsAfterButton3 = 0;
-    const auto onTitleBar = [&s](int button, bool dbl) {
-        const POINTL p = s.centreOf(hwndTitleBar);
-        if (dbl)
-            s.doubleClick(button, p.x, p.y);
-        else
-            s.click(button, p.x, p.y);
-    };
-    s.at(1500, [&] { onTitleBar(2, true); });
+    s.at(1500, [&] { harness::OnTitleBar(s, 2, true); });
     s.at(1600, [&] {
         byButton2 = harness::Dialog(s, kOptions);
         s.key(VK_ESC);
     });
-    s.at(2500, [&] { onTitleBar(1, true); });
+    s.at(2500, [&] { harness::OnTitleBar(s, 1, true); });
     s.at(2600, [&] { topsAfterButton1 = s.shownTops().size(); });
-    s.at(3500, [&] { onTitleBar(3, false); });
+    s.at(3500, [&] { harness::OnTitleBar(s, 3, false); });
     s.at(3600, [&] {
         topsAfterButton3 = s.shownTops().size();
         s.closeTop(hwndFrame);

@@ -8,6 +8,7 @@ namespace {
 
 using harness::Call;
 using harness::Calls;
+using harness::FrameTitles;
 using harness::Options;
 using harness::Session;
 
@@ -22,18 +23,6 @@ class ZolmLife : public harness::ProgramTest {
         pm::sys::SetMemSource([] { return figure; });
     }
 };
-
-std::vector<std::string> FrameTitles() {
-    std::vector<std::string> titles;
-    for (const Call& c : Calls())
-        if (c.fn == "WinSetWindowText" && c.hwnd == hwndFrame) titles.push_back(c.text);
-    return titles;
-}
-
-void OpenOptionsByDoubleClick(Session& s) {
-    const POINTL p = s.centreOf(hwndTitleBar);
-    s.doubleClick(2, p.x, p.y);
-}
 
 TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitleFirst) {
     const struct {
@@ -72,7 +61,7 @@ TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitle
 }
 
 // One run in which the figure changes before each tick; the titles after each tick.
-std::vector<std::string> TitlesOf(const std::vector<int64_t>& figures) {
+std::vector<std::string> TitlesOf(const std::vector<std::optional<int64_t>>& figures) {
     Session s;
     std::vector<std::string> titles;
     for (size_t i = 0; i < figures.size(); ++i) {
@@ -85,8 +74,8 @@ std::vector<std::string> TitlesOf(const std::vector<int64_t>& figures) {
     return titles;
 }
 
-const std::vector<int64_t> kSampleFigures = {16777216,   1048576,      524288, 2147483647, 0,
-                                             24LL << 30, 2147483648LL, 1000,   52430};
+const std::vector<std::optional<int64_t>> kSampleFigures = {
+    16777216, 1048576, 524288, 2147483647, 0, 24LL << 30, 2147483648LL, 1000, 52430};
 
 TEST_F(ZolmLife, SampleTitlesInMegabytes) {
     EXPECT_EQ(TitlesOf(kSampleFigures),
@@ -119,19 +108,9 @@ TEST_F(ZolmLife, TheTitleIsSetOnlyWhenTheByteFigureChanges) {
         std::nullopt,  // a failed query gives the last figure: not set, never "Memory Depleted."
         0,             // set
     };
-    Session s;
-    std::vector<std::string> titles;
-    for (size_t i = 0; i < figures.size(); ++i) {
-        const int64_t at = 1000 * static_cast<int64_t>(i + 1);
-        s.at(at - 500, [&figures, i] { figure = figures[i]; });
-        s.at(at + 500, [&s, &titles] { titles.push_back(s.textOf(hwndFrame)); });
-    }
-    s.at(6600, [&s] { s.closeTop(hwndFrame); });
-    EXPECT_EQ(PROGRAM_MAIN(), 0);
-
-    EXPECT_EQ(titles, (std::vector<std::string>{"Virtual Memory", "1.0 MB available",
-                                                "1.0 MB available", "1.0 MB available",
-                                                "1.0 MB available", "Memory Depleted."}));
+    EXPECT_EQ(TitlesOf(figures), (std::vector<std::string>{
+                                     "Virtual Memory", "1.0 MB available", "1.0 MB available",
+                                     "1.0 MB available", "1.0 MB available", "Memory Depleted."}));
     EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"1.0 MB available", "1.0 MB available",
                                                        "Memory Depleted."}));
 }
@@ -140,7 +119,7 @@ TEST_F(ZolmLife, AUnitChangeSetsTheTitleAtOnceWhileTheDialogIsOpen) {
     Session s;
     std::string beforeTick;
     HWND dlg = NULLHANDLE;
-    s.at(1500, [&] { OpenOptionsByDoubleClick(s); });
+    s.at(1500, [&] { harness::OnTitleBar(s, 2, true); });
     s.at(1600, [&] {
         dlg = harness::Dialog(s, "ZOLM  Options");
         harness::ClickOn(s, WinWindowFromID(dlg, IDC_KILOBYTES));
@@ -164,7 +143,7 @@ TEST_F(ZolmLife, AUnitChangeWhileTheFigureIsZeroSetsNoText) {
     figure = 0;
     Session s;
     std::string after;
-    s.at(1500, [&] { OpenOptionsByDoubleClick(s); });
+    s.at(1500, [&] { harness::OnTitleBar(s, 2, true); });
     s.at(1600, [&] {
         harness::ClickOn(s, WinWindowFromID(harness::Dialog(s, "ZOLM  Options"), IDC_KILOBYTES));
     });
