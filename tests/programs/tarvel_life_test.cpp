@@ -159,6 +159,22 @@ TEST_F(TarvelLife, MovingTheCalendarClockMovesNeitherTheTitleNorTheRecord) {
     EXPECT_EQ(calendarReads, 0);
 }
 
+TEST_F(TarvelLife, StartedFiftyDaysAfterBootItShowsFiftyDaysNotTheWrappedCounter) {
+    Options o;
+    o.bootMsAtStart = 50ull * 86400 * 1000 - 1000;  // past 4,294,967,295 ms
+    Session s(o);
+    std::string title;
+    s.at(1500, [&] {
+        title = s.textOf(hwndFrame);
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+    EXPECT_EQ(title, "50 Days  0:00");
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 50u * 86400);
+}
+
 TEST_F(TarvelLife, SwitchedToRecordModeAt3725SecondsTheRecordRisesOnceAndHolds) {
     harness::Store(INIDATA{428, 373, 1, IDC_SHOWELAPSED, 3720});
     Options o;

@@ -72,6 +72,10 @@ TEST(MemoryUnits, RoundTenthsOfAMegabyteAndTruncateKilobytes) {
         {2047, 0, 1},
         {2147483647, 20480, 2097151},
         {24LL << 30, 245760, 25165824},
+        // Whole megabytes are counted exactly, so the tenths do not drift with size.
+        {(2048LL << 20) + 52429, 20480, 2097203},
+        {(2048LL << 20) + 52430, 20481, 2097203},
+        {1LL << 40, 10485760, 1073741824},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TenthsOfMegabyte(c.bytes), c.tenths) << c.bytes;
