@@ -2,7 +2,7 @@
 #include "pm/core/paint.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 
 #include "pm/core/queue.h"
 #include "pm/core/window.h"
@@ -11,19 +11,27 @@ namespace pm {
 namespace {
 
 struct Round {
+    HWND top = NULLHANDLE;
     IRect dirty;
     Canvas* canvas = nullptr;
 };
 
+// Small vectors that keep their capacity: once warm, a repaint allocates nothing.
 struct PaintState {
-    std::map<HPS, PresentationSpace> spaces;
-    std::map<HWND, Round> rounds;  // open driver paints, by top-level window
+    std::vector<PresentationSpace> spaces;
+    std::vector<Round> rounds;  // open driver paints, one per top-level window
     HPS nextHps = 0x20000;
 };
 
 PaintState& S() {
     static PaintState s;
     return s;
+}
+
+Round* FindRound(HWND top) {
+    for (Round& r : S().rounds)
+        if (r.top == top) return &r;
+    return nullptr;
 }
 
 bool Contains(IRect outer, IRect inner) {
@@ -72,10 +80,18 @@ bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
 }
 
 void EndRound(HWND top) {
-    auto it = S().rounds.find(top);
-    if (it == S().rounds.end()) return;
-    S().rounds.erase(it);
+    auto& v = S().rounds;
+    auto it = std::find_if(v.begin(), v.end(), [&](const Round& r) { return r.top == top; });
+    if (it == v.end()) return;
+    v.erase(it);
     CurrentDriver().endPaint(top);
+}
+
+bool HasPending(HWND top) {
+    IRect acc{};
+    bool any = false;
+    Pending(top, acc, any);
+    return any;
 }
 
 }  // namespace
@@ -104,31 +120,30 @@ IRect FromRectl(const RECTL& r) {
 }
 
 PresentationSpace* FindPS(HPS hps) {
-    auto it = S().spaces.find(hps);
-    return it == S().spaces.end() ? nullptr : &it->second;
+    for (PresentationSpace& ps : S().spaces)
+        if (ps.hps == hps) return &ps;
+    return nullptr;
 }
 
 Canvas* CanvasFor(PresentationSpace& ps) {
     Window* top = Find(ps.top);
     if (!top || !IsShown(top) || Empty(ps.clip)) return nullptr;
-    auto it = S().rounds.find(ps.top);
-    if (it != S().rounds.end() && !Contains(it->second.dirty, ps.clip)) {
+    Round* r = FindRound(ps.top);
+    if (r && !Contains(r->dirty, ps.clip)) {
         EndRound(ps.top);
-        it = S().rounds.end();
+        r = nullptr;
     }
-    if (it == S().rounds.end()) {
+    if (!r) {
         IRect dirty = ps.clip;
         bool any = true;
         Pending(ps.top, dirty, any);
         dirty = Intersect(dirty, IRect{0, 0, top->cx, top->cy});
-        Round r;
-        r.dirty = dirty;
-        r.canvas = CurrentDriver().beginPaint(ps.top, dirty);
-        it = S().rounds.emplace(ps.top, r).first;
+        Canvas* canvas = CurrentDriver().beginPaint(ps.top, dirty);
+        S().rounds.push_back(Round{ps.top, dirty, canvas});
+        r = &S().rounds.back();
     }
-    Canvas* c = it->second.canvas;
-    if (c) c->setClip(Intersect(ps.clip, it->second.dirty));
-    return c;
+    if (r->canvas) r->canvas->setClip(Intersect(ps.clip, r->dirty));
+    return r->canvas;
 }
 
 void InvalidateWindow(HWND hwnd, const IRect* r) {
@@ -166,24 +181,22 @@ void ValidateWindow(HWND hwnd) {
 }
 
 void CloseFinishedRounds() {
-    std::vector<HWND> done;
-    for (auto& [top, round] : S().rounds) {
-        IRect acc{};
-        bool any = false;
-        Pending(top, acc, any);
-        if (!any || !Find(top)) done.push_back(top);
+    auto& v = S().rounds;
+    for (size_t i = 0; i < v.size();) {
+        if (!Find(v[i].top) || !HasPending(v[i].top))
+            EndRound(v[i].top);
+        else
+            ++i;
     }
-    for (HWND t : done) EndRound(t);
 }
 
 void CloseAllRounds() {
-    while (!S().rounds.empty()) EndRound(S().rounds.begin()->first);
+    while (!S().rounds.empty()) EndRound(S().rounds.front().top);
 }
 
 void ForgetPaint(HWND hwnd) {
-    auto it = S().rounds.find(hwnd);
-    if (it != S().rounds.end()) EndRound(hwnd);
-    for (auto& [hps, ps] : S().spaces)
+    EndRound(hwnd);
+    for (PresentationSpace& ps : S().spaces)
         if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
 }
 
@@ -206,7 +219,7 @@ HPS NewPS(Window* w, IRect clipWindow) {
     const IRect c{clipWindow.x + ps.origin.x, clipWindow.y + ps.origin.y, clipWindow.cx,
                   clipWindow.cy};
     ps.clip = Intersect(c, VisibleRect(w));
-    S().spaces.emplace(ps.hps, ps);
+    S().spaces.push_back(ps);
     return ps.hps;
 }
 
@@ -239,7 +252,12 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
 }
 
 BOOL APIENTRY WinEndPaint(HPS hps) {
-    return S().spaces.erase(hps) ? TRUE : FALSE;
+    auto& v = S().spaces;
+    auto it =
+        std::find_if(v.begin(), v.end(), [&](const PresentationSpace& p) { return p.hps == hps; });
+    if (it == v.end()) return FALSE;
+    v.erase(it);
+    return TRUE;
 }
 
 HPS APIENTRY WinGetPS(HWND hwnd) {
@@ -252,15 +270,10 @@ BOOL APIENTRY WinReleasePS(HPS hps) {
     PresentationSpace* ps = FindPS(hps);
     if (!ps) return FALSE;
     const HWND top = ps->top;
-    S().spaces.erase(hps);
+    WinEndPaint(hps);
     // Drawing outside WM_PAINT is presented when the space is released, unless a paint
     // of that window is still to come and will present it.
-    if (S().rounds.count(top)) {
-        IRect acc{};
-        bool any = false;
-        Pending(top, acc, any);
-        if (!any) EndRound(top);
-    }
+    if (FindRound(top) && !HasPending(top)) EndRound(top);
     return TRUE;
 }
 

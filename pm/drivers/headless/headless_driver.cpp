@@ -21,8 +21,8 @@ bool Meets(IRect a, IRect b) {
 // Records what is drawn, clipped as a screen would clip it.
 class RecordingCanvas final : public Canvas {
   public:
-    RecordingCanvas(State& s, HWND top, IRect dirty)
-        : s_(s), top_(top), dirty_(dirty), clip_(dirty) {}
+    RecordingCanvas(State& s, HWND top) : s_(s), top_(top) {}
+    void begin(IRect dirty) { dirty_ = clip_ = dirty; }
     void setClip(IRect r) override { clip_ = Clip(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
         const IRect c = Clip(r, clip_);
@@ -198,6 +198,7 @@ void HeadlessDriver::createTop(HWND top, const TopSpec& spec) {
     t.spec = spec;
     t.rect = spec.rect;
     s_->tops.push_back(t);
+    canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top);
 }
 
 void HeadlessDriver::destroyTop(HWND top) {
@@ -236,15 +237,15 @@ void HeadlessDriver::setTopEnabled(HWND top, bool enabled) {
 
 Canvas* HeadlessDriver::beginPaint(HWND top, IRect dirty) {
     TopState* t = s_->top(top);
-    if (!t) return nullptr;
-    auto& c = canvases_[top];
-    c = std::make_unique<RecordingCanvas>(*s_, top,
-                                          Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
-    return c.get();
+    auto it = canvases_.find(top);
+    if (!t || it == canvases_.end()) return nullptr;
+    // One canvas per window for its whole life, so a repaint allocates nothing.
+    auto* c = static_cast<RecordingCanvas*>(it->second.get());
+    c->begin(Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
+    return c;
 }
 
 void HeadlessDriver::endPaint(HWND top) {
-    canvases_.erase(top);
     if (TopState* t = s_->top(top)) ++t->presents;
 }
 
