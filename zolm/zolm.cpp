@@ -23,7 +23,8 @@ VOID IniInfoRead(BOOL fRead) {
     }
 }
 
-/* The kilobytes of this moment, so the frame fits the figures of this machine. */
+/* The kilobytes of this moment, so the frame fits the figures of this machine. The
+ * longest sample, "9,007,199,254,740,991   K available    ", has 39 characters. */
 VOID MakeSampleText(PSZ pszSample) {
     strcpy(pszSample, ULongToString(KilobytesSample(GetMemAvail()), 0));
     strcat(pszSample, "   K available    ");
