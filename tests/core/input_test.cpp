@@ -309,3 +309,32 @@ TEST_F(Input, KeysGoToTheFocusWindowAndWhatItLeavesToItsOwner) {
     WinDestroyWindow(child);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame) << "the focus went back to the frame";
 }
+
+namespace {
+pm::headless::Options SmallScreenOptions() {
+    pm::headless::Options o;
+    o.cx = 640;
+    o.cy = 480;
+    return o;
+}
+class SmallScreen : public CoreTest {
+  protected:
+    SmallScreen() : CoreTest(SmallScreenOptions()) {}
+};
+}  // namespace
+
+TEST_F(SmallScreen, ThePullDownStaysOnTheScreen) {
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 480);
+    HWND f = Frame("Corner", kMonitorFlags, 600, 5, 167, 22);  // partly off the right edge
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    const POINTL b = s.centreOf(sys);
+    s.click(1, b.x, b.y);
+    MENUITEM mi{};
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
+    ASSERT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
+    const RECTL r = s.screenRect(mi.hwndSubMenu);
+    EXPECT_EQ(r.xRight, 640) << "pulled back to the right edge";
+    EXPECT_EQ(r.yBottom, s.screenRect(sys).yTop) << "no room below: it opens above the button";
+    EXPECT_LE(r.yTop, 480);
+}
