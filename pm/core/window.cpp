@@ -239,13 +239,13 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     T().windows.emplace(hwnd, std::move(win));
 
     if (w.native) {
-        TopSpec spec;
-        spec.kind = w.kind;
-        spec.owner = TopOf(w.owner);
+        TopSpec desc;
+        desc.kind = w.kind;
+        desc.owner = TopOf(w.owner);
         const RESOURCETABLE* res = Resources();
-        spec.program = res && res->pszProgram ? res->pszProgram : "";
-        spec.rect = IRect{x, y, w.cx, w.cy};
-        CurrentDriver().createTop(hwnd, spec);
+        desc.program = res && res->pszProgram ? res->pszProgram : "";
+        desc.rect = IRect{x, y, w.cx, w.cy};
+        CurrentDriver().createTop(hwnd, desc);
     }
 
     if (WinSendMsg(hwnd, WM_CREATE, MPFROMP(pCtlData), MPVOID)) {

@@ -112,7 +112,7 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             if (!hit && s.buttonsDown > 0) hit = s.top(s.pressTop);
             for (int pass = 0; pass < 2 && !hit; ++pass) {
                 for (auto it = s.tops.rbegin(); it != s.tops.rend(); ++it) {
-                    const bool popup = it->spec.kind == TopKind::Popup;
+                    const bool popup = it->desc.kind == TopKind::Popup;
                     if (!it->visible || popup != (pass == 0)) continue;
                     const IRect& r = it->rect;
                     if (e.x >= r.x && e.y >= r.y && e.x < r.x + r.cx && e.y < r.y + r.cy) {
@@ -192,11 +192,11 @@ void HeadlessDriver::wait(int64_t deadline, InputSink& sink) {
     s.runDueStep();
 }
 
-void HeadlessDriver::createTop(HWND top, const TopSpec& spec) {
+void HeadlessDriver::createTop(HWND top, const TopSpec& desc) {
     TopState t;
     t.hwnd = top;
-    t.spec = spec;
-    t.rect = spec.rect;
+    t.desc = desc;
+    t.rect = desc.rect;
     s_->tops.push_back(t);
     canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top);
 }

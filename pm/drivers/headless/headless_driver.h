@@ -28,7 +28,7 @@ struct RawEvent {
 
 struct TopState {
     HWND hwnd = NULLHANDLE;
-    TopSpec spec;
+    TopSpec desc;
     IRect rect;
     bool visible = false;
     bool enabled = true;
@@ -79,7 +79,7 @@ class HeadlessDriver final : public Driver {
     Metrics metrics() override;
     int64_t nowMs() override { return s_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
-    void createTop(HWND top, const TopSpec& spec) override;
+    void createTop(HWND top, const TopSpec& desc) override;
     void destroyTop(HWND top) override;
     void setTopRect(HWND top, IRect screenRect) override;
     void showTop(HWND top, bool visible) override;
