@@ -109,3 +109,17 @@ TEST(QueueLimit, TheTimeLimitEndsALoopThatWaitsForNothing) {
     EXPECT_EQ(s.now(), 5000);
     WinTerminate(hab);
 }
+
+TEST_F(Queue, TheSystemMillisecondCounterFollowsTheVirtualClock) {
+    ULONG ms = 0;
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms), NO_ERROR);
+    EXPECT_EQ(ms, 600000u);
+    WinStartTimer(hab, w, 1, 1000);
+    s.runFor(2500);
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    EXPECT_EQ(ms, 602500u);
+    s.setBootMs(10);
+    s.runFor(1000);
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    EXPECT_EQ(ms, 1010u);
+}
