@@ -139,6 +139,18 @@ class X11DriverTest : public ::testing::Test {
         ev.xkey.state = state;
         send(ev, KeyPressMask);
     }
+    int countChanges(Atom prop, int ms) {
+        int n = 0;
+        const int64_t end = driver_->nowMs() + ms;
+        do {
+            XSync(peer_, False);
+            XEvent ev;
+            while (XCheckTypedWindowEvent(peer_, win_, PropertyNotify, &ev))
+                n += ev.xproperty.atom == prop;
+            usleep(2000);
+        } while (driver_->nowMs() < end);
+        return n;
+    }
     size_t until(size_t n) {
         pump(1000, [&] { return sink_.events.size() >= n; });
         return sink_.events.size();
@@ -215,13 +227,12 @@ TEST_F(X11DriverTest, DeleteWindowAndEndingSignals) {
 TEST_F(X11DriverTest, TitlesReachTheServerOnlyWhenTheyChange) {
     XSelectInput(peer_, win_, PropertyChangeMask);
     const Atom netWmName = XInternAtom(peer_, "_NET_WM_NAME", False);
+    // The changes seen within a while: the server runs the two clients' requests in an
+    // order of its own, so wait for the first, then a little for any second one.
     auto changes = [&] {
         int n = 0;
-        XSync(peer_, False);
-        XEvent ev;
-        while (XCheckTypedWindowEvent(peer_, win_, PropertyNotify, &ev))
-            n += ev.xproperty.atom == netWmName;
-        return n;
+        for (int i = 0; i < 100 && n == 0; ++i) n += countChanges(netWmName, 10);
+        return n + countChanges(netWmName, 100);
     };
     driver_->setTopTitle(kTop, "0 Days  1:00");
     driver_->wait(driver_->nowMs(), sink_);

@@ -184,14 +184,20 @@ void TopWindow::setIcon(const IconImage& icon) {
 }
 
 bool TopWindow::realPosition(const XConfigureEvent& ev, int& x, int& y) const {
-    int rx = ev.x, ry = ev.y;
     // A real ConfigureNotify of a reparented window is relative to the window manager's
     // frame; only synthetic ones (ICCCM 4.1.5) and unparented windows give root positions.
-    if (!ev.send_event && parent_ != conn_.root()) {
-        Window child = None;
-        if (!XTranslateCoordinates(conn_.dpy(), window_, conn_.root(), 0, 0, &rx, &ry, &child))
-            return false;
-    }
+    if (!ev.send_event && parent_ != conn_.root()) return queryPosition(x, y);
+    x = ev.x;
+    y = conn_.height() - (ev.y + std::max(rect_.cy, 1));
+    return true;
+}
+
+bool TopWindow::queryPosition(int& x, int& y) const {
+    int rx = 0, ry = 0;
+    Window child = None;
+    if (conn_.dead() ||
+        !XTranslateCoordinates(conn_.dpy(), window_, conn_.root(), 0, 0, &rx, &ry, &child))
+        return false;
     x = rx;
     y = conn_.height() - (ry + std::max(rect_.cy, 1));
     return true;

@@ -40,6 +40,8 @@ class TopWindow {
     void noteParent(Window parent) { parent_ = parent; }
     // Platform position of the window's lower-left corner from a ConfigureNotify.
     bool realPosition(const XConfigureEvent& ev, int& x, int& y) const;
+    // The same, asked of the server (a round trip).
+    bool queryPosition(int& x, int& y) const;
     void setPosition(int x, int y) {
         rect_.x = x;
         rect_.y = y;

@@ -189,10 +189,25 @@ bool X11Driver::readSignals(InputSink& sink) {
     bool any = false;
     signalfd_siginfo si{};
     while (read(signalFd_, &si, sizeof(si)) == static_cast<ssize_t>(sizeof(si))) {
+        if (!any) reportPositions(sink);
         sink.quit();
         any = true;
     }
     return any;
+}
+
+// A window manager tells of the end of a move only after it: a signal right after one
+// would otherwise let the teardown store where the frame was before.
+void X11Driver::reportPositions(InputSink& sink) {
+    if (!live()) return;
+    drain(sink);
+    for (auto& [hwnd, t] : tops_) {
+        int x = 0, y = 0;
+        if (t->kind() == TopKind::Popup || !t->shown() || !t->queryPosition(x, y)) continue;
+        if (x == t->rect().x && y == t->rect().y) continue;
+        t->setPosition(x, y);
+        sink.moved(hwnd, x, y);
+    }
 }
 
 bool X11Driver::drain(InputSink& sink) {

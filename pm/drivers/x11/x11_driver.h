@@ -53,6 +53,7 @@ class X11Driver : public Driver {
     bool drain(InputSink& sink);
     bool handle(XEvent& ev, InputSink& sink);
     bool readSignals(InputSink& sink);
+    void reportPositions(InputSink& sink);
     void requestActivation(TopWindow& t);
     int64_t eventTime(Time t);
 
