@@ -199,7 +199,7 @@ void PaintButton(HWND hwnd) {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     const RECTL r{0, 0, w->cx, w->cy};
     WinFillRect(hps, &r, down ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
-    const int size = std::max<int>(0, std::min(w->cx, w->cy) - 4);
+    const int size = std::min(w->cx, w->cy) * 4 / 5;  // a margin that scales with the bar
     const HPOINTER icon = FrameIcon(w->owner);
     const IconImage img = PointerImage(icon, size);
     if (img.argb && size > 0) {

@@ -69,6 +69,10 @@ class Session {
     void setBootMs(uint64_t msSinceBootNow);  // QSV_MS_COUNT from now on continues from here
 
     // Input at screen points (platform coordinates, y up). Buttons: 1 left, 2 right, 3 middle.
+    // While a button is held, the window it went down in keeps the pointer (like X's
+    // implicit grab); a popup that grabs gets all pointer input. Called from a test, each
+    // of these plays out at once (the queue is pumped); called from a step, it happens
+    // once the program's loop waits again.
     void move(int x, int y);
     void press(int button, int x, int y);
     void release(int button, int x, int y);
