@@ -102,7 +102,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETWINDOWPARAMS: {
             if (w->native) CurrentDriver().setTopTitle(hwnd, w->text.c_str());
-            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, w->text.c_str());
+            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR))
+                WinSetWindowText(tb, w->text.c_str());
             return MRFROMSHORT(TRUE);
         }
         case WM_PAINT:
