@@ -11,6 +11,11 @@
 #include "pm/core/seams.h"
 #include "pm/pm.h"
 
+// The folder under the user's configuration folder is the product's, named by the build.
+#ifndef PM_PROFILE_FOLDER
+#define PM_PROFILE_FOLDER "pm-profile"
+#endif
+
 namespace pm::profile {
 namespace {
 
@@ -81,7 +86,7 @@ std::string DefaultPath() {
         if (home.empty()) return {};
         base = home + "/.config";
     }
-    return base + "/tarvel-zolm/profile.sqlite";
+    return base + "/" PM_PROFILE_FOLDER "/profile.sqlite";
 }
 
 void Reset() {

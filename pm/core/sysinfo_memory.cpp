@@ -12,7 +12,7 @@ namespace pm::sys {
 namespace {
 
 // /proc/meminfo is about 1.5 KiB; a file that fills this is not the one we know. Read
-// into the stack, as ZOLM asks every second.
+// into the stack: a monitor may ask every second.
 constexpr size_t kMaxFileBytes = 16 * 1024;
 using FileBuffer = std::array<char, kMaxFileBytes + 1>;
 
