@@ -21,7 +21,8 @@
 // - The file is $USER_INI when that is set and not empty, used as it is (its folder must
 //   exist and is never changed); otherwise $XDG_CONFIG_HOME (or ~/.config), the folder
 //   PM_PROFILE_FOLDER that the build names (made 0700), file profile.sqlite (made
-//   0600). It is opened at the first call and kept open; the path is looked up again only when it is reopened.
+//   0600). It is opened at the first call and kept open; the path is looked up again
+//   only when it is reopened.
 // - When the profile cannot be used (folder cannot be made or read, file read-only, disk
 //   full), reads say not found and writes say failed; the caller carries on. A read-only
 //   profile is still read.
