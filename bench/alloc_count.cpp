@@ -60,16 +60,20 @@ void Note() {
     inside = false;
 }
 
-// "binary(mangled+0x12) [0x...]" -> the demangled function name, or the whole text.
+// "binary(mangled+0x12) [0x...]" -> "function  [binary]", demangled where it can be.
 std::string FrameName(const char* symbol) {
     const char* open = std::strchr(symbol, '(');
     const char* plus = open ? std::strpbrk(open, "+)") : nullptr;
     if (!open || !plus || plus == open + 1) return symbol;
+    std::string binary(symbol, open);
+    const size_t slash = binary.rfind('/');
+    if (slash != std::string::npos) binary.erase(0, slash + 1);
     std::string mangled(open + 1, plus);
     int status = 0;
     char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
     std::string out = status == 0 && name ? name : mangled;
     std::free(name);
+    out.append("  [").append(binary).append("]");
     return out;
 }
 

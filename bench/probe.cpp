@@ -308,6 +308,8 @@ int main(int argc, char** argv) {
     out += " xreq_min=" + perRecMin(static_cast<double>(rec.requests));
     out += " xbursts_min=" + perRecMin(static_cast<double>(rec.bursts));
     out += " xreq_other_min=" + perRecMin(static_cast<double>(rec.otherRequests));
+    out += " xbursts=" + (recording ? std::to_string(rec.bursts) : na);
+    out += " xrecord_s=" + (recording ? Fmt(recMinutes * 60, 1) : na);
     // Requests by major opcode (core 1-127; 128 and up are extensions, RENDER among them).
     std::string ops;
     for (int op = 0; op < 256; ++op)

@@ -6,6 +6,7 @@ Each raw line is key=value pairs: round=N prog=NAME and the figures of bench_pro
 headless driver.
 """
 import argparse
+import shlex
 import statistics
 import sys
 
@@ -32,7 +33,7 @@ def parse(path):
     rows = []
     with open(path) as f:
         for line in f:
-            fields = dict(kv.split("=", 1) for kv in line.split() if "=" in kv)
+            fields = dict(kv.split("=", 1) for kv in shlex.split(line) if "=" in kv)
             if "prog" in fields:
                 rows.append(fields)
     return rows
@@ -132,12 +133,28 @@ def live_report(rows, idle):
         out.append(f"  {p.upper():<7}{'wakeups 60 a minute, never more than 66':<52}"
                    f"{fmt(m) + ' (max ' + fmt(mx, 0) + ')':>10}  {verdict}")
     rec = by.get((rounds[0], "tarvel"))
-    if rec is not None and num(rec, "xbursts_min") is not None:
-        # In elapsed mode the title changes once a minute: a window of a minute sees at
-        # most two such ticks; every other tick must send nothing.
-        b = num(rec, "xbursts_min")
-        verdict = "PASS" if b <= 2.0 else "MISS"
-        out.append(f"  {'TARVEL':<7}{'ticks that send X requests, per minute (<= 2)':<52}{fmt(b):>10}  {verdict}")
+    if rec is not None and num(rec, "xbursts") is not None:
+        # In elapsed mode the title changes once a minute, so a window of S seconds sees
+        # at most S/60 + 1 ticks that change it; every other tick must send nothing.
+        b, secs = num(rec, "xbursts"), num(rec, "xrecord_s") or 0
+        allowed = int(secs // 60) + 1
+        verdict = "PASS" if b <= allowed else "MISS"
+        out.append(f"  {'TARVEL':<7}{f'ticks that send X requests in {secs:.0f} s (<= {allowed})':<52}{fmt(b, 0):>10}  {verdict}")
+    out.append("")
+    out.append("X requests by opcode over the recording window (major:count; 128 and up are extensions)")
+    names = {18: "ChangeProperty", 56: "ChangeGC", 59: "SetClipRectangles", 62: "CopyArea",
+             70: "PolyFillRectangle", 72: "PutImage", 55: "CreateGC", 53: "CreatePixmap"}
+    for p in progs:
+        r = by.get((rounds[0], p))
+        if r is None or r.get("xops", "NA") in ("NA", ""):
+            continue
+        parts = []
+        for item in r["xops"].split(","):
+            if ":" not in item:
+                continue
+            op, n = item.split(":")
+            parts.append(f"{names.get(int(op), 'ext ' + op if int(op) >= 128 else 'op ' + op)} {n}")
+        out.append(f"  {PEERS.get(p, p.upper()):<28}{', '.join(parts)}  (in {r.get('xrecord_s', '?')} s)")
     return out
 
 
@@ -145,6 +162,7 @@ def tick_report(rows):
     wins = [r for r in rows if r.get("round") == "tickwin"]
     runs = {r["prog"]: r for r in rows if r.get("round") == "tickrun"}
     files = {r["prog"]: r.get("dir", "") for r in rows if r.get("round") == "tickfiles"}
+    owners = {r["prog"]: r for r in rows if r.get("round") == "tickalloc"}
     progs = [p for p in ORDER if any(r["prog"] == p for r in wins)]
     if not progs:
         return []
@@ -171,8 +189,12 @@ def tick_report(rows):
                        f"Ir {w.get('ir', 'NA')}, allocs {w['allocs']}")
         run = runs.get(p)
         if run:
+            o = owners.get(p, {})
             out.append(f"  {p.upper():<7}{'heap allocations after start-up (' + run['from_ms'] + '..' + run['to_ms'] + ' ms)':<60}"
-                       f"{run['allocs']}  (stacks: {files.get(p, '?')}/allocation-sites.txt)")
+                       f"{run['allocs']}: {o.get('sqlite', '?')} in SQLite, the rest in the layer")
+            own = o.get("own")
+            out.append(f"  {p.upper():<7}{'of them made by the program' + chr(39) + 's own code (none expected)':<60}"
+                       f"{'PASS' if own == '0' else 'MISS'}  ({own}; stacks: {files.get(p, '?')}/allocation-sites.txt)")
     return out
 
 

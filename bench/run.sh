@@ -90,10 +90,11 @@ xvfb_stop() {
 }
 run_one() {  # name command settle idle record
   local name=$1 cmd=$2
-  rm -f "$work/profile.ini"
+  # Each program keeps its profile from start to start, as a user's does (the warm-up
+  # start creates it).
   xvfb_start
   # shellcheck disable=SC2086  # the command is a program and its arguments
-  USER_INI=$work/profile.ini "$build/bench/bench_probe" --xpid "$xpid" --settle "$3" --idle "$4" --record "$5" -- $cmd
+  USER_INI=$work/$name.ini "$build/bench/bench_probe" --xpid "$xpid" --settle "$3" --idle "$4" --record "$5" -- $cmd
   xvfb_stop
 }
 schedstat_ms() {  # CPU time of all threads of a process, in ms
@@ -117,8 +118,8 @@ if [ "$live" = 1 ]; then
     for k in $(seq 0 $((n - 1))); do
       i=$(( (k + r - 1) % n ))
       echo "round $r/$rounds: ${names[$i]}" >&2
-      # The yardsticks only start: their idle cost is not in question.
-      case "${names[$i]}" in floor-*) w=0 wr=0 ;; *) w=$idle wr=$rec ;; esac
+      # Of the yardsticks only the plain one idles: the floor of waking once a second.
+      case "${names[$i]}" in floor-xft) w=0 wr=0 ;; floor-xlib) w=$idle wr=0 ;; *) w=$idle wr=$rec ;; esac
       line=$(run_one "${names[$i]}" "${cmds[$i]}" 5 "$w" "$wr") || line="failed=1"
       echo "round=$r prog=${names[$i]} $line" | tee -a "$raw" >&2
     done
@@ -133,4 +134,4 @@ python3 bench/report.py "$raw" --idle "$idle" | tee "$out/report.txt"
 echo "raw figures: $raw" >&2
 }
 
-main "$@"
+main "$@"; exit $?

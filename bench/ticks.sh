@@ -41,12 +41,24 @@ for prog in tarvel zolm; do
   unset ir
   # Natively, with the stacks of every allocation after start-up.
   USER_INI=$dir/profile-native.ini BENCH_ALLOC_SITES=1 "$exe" >"$dir/native.txt" 2>"$dir/allocation-sites.txt"
-  # Whose allocations: those with SQLite on the stack are the profile's.
+  # Whose allocations: those with SQLite on the stack are the profile's; the first frame
+  # that is neither in a shared library nor the layer's (pm::, and the API functions
+  # Win*, Gpi*, Prf*, Dos*) is the program's own code calling the allocator.
   awk -v prog="$prog" '
-    function flush() { if (n) { total += n; if (sq) sqlite += n; else other += n } n = 0; sq = 0 }
-    /^allocation site/ { flush(); n = $4 + 0 }
+    function flush() {
+      if (n) { total += n; if (sq) sqlite += n; if (own) mine += n }
+      n = 0; sq = 0; own = 0; decided = 0
+    }
+    /^allocation site/ { flush(); n = $4 + 0; next }
     /sqlite3/ { sq = 1 }
-    END { flush(); printf "round=tickalloc prog=%s total=%d sqlite=%d other=%d\n", prog, total, sqlite, other }
+    !decided && /^    / {
+      f = $0; sub(/^ +/, "", f)
+      # Unnamed frames (static functions) leave the decision to the next named one.
+      if (f ~ /\.so[.0-9]*[])]/ || f ~ /^(operator new|std::|__gnu|pm::)/ || f ~ /\(\+0x/) next
+      decided = 1
+      if (f !~ /^(Win|Gpi|Prf|Dos|Pm)[A-Z]/) own = 1
+    }
+    END { flush(); printf "round=tickalloc prog=%s total=%d sqlite=%d own=%d\n", prog, total, sqlite, mine }
   ' "$dir/allocation-sites.txt"
   echo "round=tickfiles prog=$prog dir=$dir"
 done
