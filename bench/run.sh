@@ -4,8 +4,8 @@
 # Usage: bash bench/run.sh [--quick] [--rounds N] [--idle S] [--record S] [--no-live] [--no-callgrind]
 #
 #   (default)       3 rounds, a 60 s idle window per program and round, requests recorded
-#                   for 60 s in the first round: about 18 minutes
-#   --quick         2 rounds, 10 s idle windows, 10 s of recording: about 2 minutes
+#                   for 60 s in the first round: about 25 minutes
+#   --quick         2 rounds, 10 s idle windows, 10 s of recording: about 4 minutes
 #   --rounds N      rounds of the live part
 #   --idle S        seconds of each idle window
 #   --record S      seconds of request recording after the idle window (first round only)
