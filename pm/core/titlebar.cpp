@@ -77,12 +77,13 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // loop now would follow a pointer that no longer holds the frame.
             if (!ButtonIsDown(1)) return MRFROMSHORT(TRUE);
             const HWND frame = w->parent;
-            const POINTL p = PointerPos();
-            if (CurrentDriver().startMove(TopOf(frame), p.x, p.y, 1)) return MRFROMSHORT(TRUE);
-            // Our own loop keeps the point pressed under the pointer.
+            // The window manager's move and our own loop both keep the point pressed
+            // under the pointer.
             const POINTL o = ScreenOrigin(w);
             const POINTL pressed{o.x + static_cast<SHORT>(SHORT1FROMMP(mp1)),
                                  o.y + static_cast<SHORT>(SHORT2FROMMP(mp1))};
+            if (CurrentDriver().startMove(TopOf(frame), pressed.x, pressed.y, 1))
+                return MRFROMSHORT(TRUE);
             StartMoveLoop(frame, pressed, false);
             return MRFROMSHORT(TRUE);
         }

@@ -374,13 +374,14 @@ bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
     TopWindow* t = find(top);
     if (!t || !live() || t->kind() == TopKind::Popup) return false;
     if (!conn_->wmSupports(conn_->atoms().netWmMoveresize)) return false;
+    // A button already released on the server would leave the window manager moving
+    // the frame with no button held: our own loop sees the release and ends at once.
+    if (!pressHeld_) return false;
     // The window manager can only take the pointer once our implicit grab is released.
     XUngrabPointer(conn_->dpy(), CurrentTime);
-    long x = screenX, y = conn_->height() - 1 - screenY;
-    if (pressHeld_) {
-        x = pressRootX_;
-        y = pressRootY_;
-    }
+    (void)screenX;
+    (void)screenY;
+    const long x = pressRootX_, y = pressRootY_;
     pressHeld_ = false;
     const long data[5] = {x, y, kMoveResizeMove, static_cast<long>(XButton(button)),
                           kSourceApplication};
