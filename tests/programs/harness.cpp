@@ -145,6 +145,47 @@ std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& line
     return rows;
 }
 
+namespace {
+const MRESULT kSpyResult = MRFROMSHORT(0x5A5A);
+struct SpyCall {
+    ULONG msg;
+    int storesBefore;
+};
+std::vector<SpyCall> spyCalls;
+
+int Stores() {
+    return Count("PrfWriteProfileData") + Count("PrfDeleteProfileApp");
+}
+
+MRESULT EXPENTRY SpyFrameProc(HWND, ULONG msg, MPARAM, MPARAM) {
+    spyCalls.push_back({msg, Stores()});
+    WinSendMsg(hwndTitleBar, TBM_SETHILITE, MPFROMSHORT(FALSE), MPVOID);
+    return kSpyResult;
+}
+}  // namespace
+
+void ExpectRoutes(const std::vector<Route>& routes) {
+    const PFNWP real = DefaultFrameProc;
+    DefaultFrameProc = SpyFrameProc;
+    for (const Route& r : routes) {
+        spyCalls.clear();
+        const int stores = Stores();
+        const MRESULT mr = WinSendMsg(hwndFrame, r.msg, r.mp1, MPVOID);
+        // What the action itself sends the frame (a tick's new title) reaches the spy too.
+        std::erase_if(spyCalls, [&r](const SpyCall& c) { return c.msg != r.msg; });
+        EXPECT_EQ(spyCalls.size(), r.passedOn ? 1u : 0u) << r.name;
+        EXPECT_EQ(mr, r.passedOn ? kSpyResult : MRFROMSHORT(0)) << r.name;
+        if (r.passedOn && !spyCalls.empty()) {
+            EXPECT_EQ(spyCalls[0].storesBefore - stores, r.exitStep ? 1 : 0) << r.name;
+        }
+        if (r.hilite) {
+            EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(hwndTitleBar, TBM_QUERYHILITE, MPVOID, MPVOID)))
+                << r.name;
+        }
+    }
+    DefaultFrameProc = real;
+}
+
 void ProgramTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     iniPath_ = (std::filesystem::path(::testing::TempDir()) /

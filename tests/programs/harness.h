@@ -89,6 +89,22 @@ void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SH
 std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& lines, SHORT cx,
                           SHORT cxLast);
 
+// One row of a program's frame dispatch table, as the tests hold it: the message, its
+// first parameter, and what NewFrameProc must do with it.
+struct Route {
+    const char* name;
+    ULONG msg;
+    MPARAM mp1;
+    bool passedOn;  // DefaultFrameProc called, and its result returned; else the result is 0
+    bool exitStep;  // the record stored (or the entry deleted) before DefaultFrameProc runs
+    bool hilite;    // the title bar highlighted after DefaultFrameProc has run
+};
+// Sends each row's message to the running program's frame with DefaultFrameProc replaced
+// by a spy that takes the title bar's highlight off (as a frame's own handling of a
+// deactivation does) and answers with a result of its own; checks each row, then puts
+// the frame's procedure back.
+void ExpectRoutes(const std::vector<Route>& routes);
+
 // A fresh profile file for each test, and a clean profile connection.
 class ProgramTest : public ::testing::Test {
   protected:

@@ -49,6 +49,24 @@ TEST_F(TarvelFrame, ButtonOneDoubleClickAndButtonThreeClickOpenOptionsButtonTwoD
     EXPECT_EQ(ini.idDisplay, IDC_SHOWELAPSED);
 }
 
+TEST_F(TarvelFrame, EachMessageIsHandledAsItsDispatchTableSays) {
+    Session s;
+    s.at(1500, [&] {
+        harness::ExpectRoutes({
+            {"WM_DESTROY", WM_DESTROY, MPVOID, true, true, false},
+            {"WM_QUIT", WM_QUIT, MPVOID, true, true, false},
+            {"WM_ACTIVATE", WM_ACTIVATE, MPFROMSHORT(FALSE), true, false, true},
+            {"WM_PAINT", WM_PAINT, MPVOID, true, false, true},
+            {"WM_COMMAND 1234", WM_COMMAND, MPFROMSHORT(1234), true, false, false},
+            {"WM_TIMER", WM_TIMER, MPFROMSHORT(ID_TIMER), false, false, false},
+            {"WM_BUTTON2DBLCLK", WM_BUTTON2DBLCLK, MPVOID, false, false, false},
+            {"WM_BUTTON1UP", WM_BUTTON1UP, MPVOID, true, false, false},
+        });
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+}
+
 TEST_F(TarvelFrame, OtherCommandsGoToTheFrameAndAnyTimerMessageIsATick) {
     Session s;
     MRESULT mine = MRFROMSHORT(77), platform = MRFROMSHORT(78), timer = MRFROMSHORT(79);
@@ -122,13 +140,17 @@ TEST_F(TarvelFrame, TheRadioButtonsSwitchTheDisplayWithAForcedTickWhileTheDialog
     Session s;
     std::string record, again, elapsed;
     USHORT checkedRecord = 9, checkedElapsed = 9;
+    INIDATA storedAtSwitch{};
     s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
     s.at(1600, [&] {
         const HWND dlg = harness::Dialog(s, kOptions);
         checkedElapsed = CheckOf(dlg, IDC_SHOWELAPSED);
-        harness::ClickOn(s, WinWindowFromID(dlg, IDC_SHOWRECORD));
     });
-    s.at(1700, [&] {
+    s.at(2100, [&] {  // 602 s: the forced tick raises the record from 601
+        harness::ClickOn(s, WinWindowFromID(harness::Dialog(s, kOptions), IDC_SHOWRECORD));
+    });
+    s.at(2200, [&] {
+        harness::StoredRecord(storedAtSwitch);
         record = s.textOf(hwndFrame);
         checkedRecord = CheckOf(harness::Dialog(s, kOptions), IDC_SHOWRECORD);
         harness::ClickOn(s, WinWindowFromID(harness::Dialog(s, kOptions),
@@ -146,6 +168,8 @@ TEST_F(TarvelFrame, TheRadioButtonsSwitchTheDisplayWithAForcedTickWhileTheDialog
     EXPECT_EQ(PROGRAM_MAIN(), 0);
 
     EXPECT_EQ(checkedElapsed, 1);
+    EXPECT_EQ(storedAtSwitch.ulRecord, 602u);
+    EXPECT_EQ(storedAtSwitch.idDisplay, IDC_SHOWELAPSED);  // the choice is set after the tick
     EXPECT_EQ(record, "0 Days  0:10 R");
     EXPECT_EQ(checkedRecord, 1);
     EXPECT_EQ(again, "0 Days  0:10 R");

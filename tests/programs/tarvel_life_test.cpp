@@ -83,7 +83,8 @@ TEST_F(TarvelLife, StartsInOrderCentredWithItsInitialTitleAndTearsDownInOrder) {
 int StoresDuringTheRun() {
     const int destroy = Find("WinDestroyWindow", hwndFrame);
     int n = 0;
-    for (int i = 0; i < static_cast<int>(Calls().size()) && (destroy < 0 || i < destroy); ++i)
+    for (int i = std::max(Find("WinInitialize"), 0);
+         i < static_cast<int>(Calls().size()) && (destroy < 0 || i < destroy); ++i)
         n += Calls()[static_cast<size_t>(i)].fn == "PrfWriteProfileData";
     return n;
 }
@@ -182,10 +183,12 @@ TEST_F(TarvelLife, SwitchedToRecordModeAt3725SecondsTheRecordRisesOnceAndHolds) 
     Session s(o);
     std::string atSwitch, later;
     ULONG recordAtSwitch = 0, recordLater = 0;
+    INIDATA storedAtSwitch{};
     s.at(6500, [&] { harness::OnTitleBar(s, 2, true); });  // 3,725 s
     s.at(6600, [&] {
         atSwitch = s.textOf(hwndFrame);
         recordAtSwitch = ini.ulRecord;
+        harness::StoredRecord(storedAtSwitch);
     });
     s.at(6500 + 7200 * 1000, [&] {  // two hours on, still in record mode
         later = s.textOf(hwndFrame);
@@ -199,6 +202,11 @@ TEST_F(TarvelLife, SwitchedToRecordModeAt3725SecondsTheRecordRisesOnceAndHolds) 
     EXPECT_EQ(later, "0 Days  1:02 R");
     EXPECT_EQ(recordLater, 3725u);
     EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"0 Days  1:02", "0 Days  1:02 R"}));
+    // The first tick's 3,720 s only equals the record: the one store of the run is the
+    // forced tick's, made before the toggle set the new display choice.
+    EXPECT_EQ(StoresDuringTheRun(), 1);
+    EXPECT_EQ(storedAtSwitch.ulRecord, 3725u);
+    EXPECT_EQ(storedAtSwitch.idDisplay, IDC_SHOWELAPSED);
     INIDATA rec{};
     ASSERT_TRUE(harness::StoredRecord(rec));
     EXPECT_EQ(rec.ulRecord, 3725u);

@@ -42,6 +42,25 @@ TEST_F(ZolmFrame, ButtonTwoDoubleClickOpensOptionsTheOtherShortcutsAreTheFramesO
     EXPECT_EQ(topsAfterButton3, 1u);
 }
 
+TEST_F(ZolmFrame, EachMessageIsHandledAsItsDispatchTableSays) {
+    Session s;
+    s.at(1500, [&] {
+        harness::ExpectRoutes({
+            {"WM_DESTROY", WM_DESTROY, MPVOID, true, true, false},
+            {"WM_QUIT", WM_QUIT, MPVOID, true, false, false},
+            {"WM_ACTIVATE", WM_ACTIVATE, MPFROMSHORT(FALSE), true, false, true},
+            {"WM_PAINT", WM_PAINT, MPVOID, true, false, true},
+            {"WM_COMMAND 1234", WM_COMMAND, MPFROMSHORT(1234), true, false, false},
+            {"WM_TIMER", WM_TIMER, MPFROMSHORT(ID_TIMER), false, false, false},
+            {"WM_BUTTON1DBLCLK", WM_BUTTON1DBLCLK, MPVOID, true, false, false},
+            {"WM_BUTTON3CLICK", WM_BUTTON3CLICK, MPVOID, true, false, false},
+            {"WM_BUTTON1UP", WM_BUTTON1UP, MPVOID, true, false, false},
+        });
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+}
+
 TEST_F(ZolmFrame, AQuitDeliveredToTheFrameIsTheFramesOwnTheExitStepRunsAtDestroyOnly) {
     Session s;
     int storesAtQuit = -1;
