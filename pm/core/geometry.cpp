@@ -160,7 +160,8 @@ HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
     return ChildAt(hwnd, pptl->x, pptl->y, fChildren != FALSE);
 }
 
-LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
+LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
+    if (hwndDesktop != HWND_DESKTOP) return 0;  // the values are the desktop's only
     Driver& d = CurrentDriver();
     const Metrics m = d.metrics();
     switch (iSysValue) {

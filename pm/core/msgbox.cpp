@@ -181,8 +181,10 @@ const char* MessageBoxButtonText(USHORT mbid) {
 
 using namespace pm;
 
-extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
-                                        ULONG idWindow, ULONG flStyle) {
+extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText,
+                                        PCSZ pszCaption, ULONG idWindow, ULONG flStyle) {
+    // The box always stands on the desktop, but a parent that is no window is an error.
+    if (hwndParent != HWND_DESKTOP && !Find(hwndParent)) return MBID_ERROR;
     const char* text = pszText ? pszText : "";
     const char* caption = pszCaption ? pszCaption : "";
     const HWND dlg = CreateDialogFrame(HWND_DESKTOP, hwndOwner, caption,

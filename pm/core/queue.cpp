@@ -10,14 +10,20 @@
 #include "pm/core/input.h"
 #include "pm/core/menu.h"
 #include "pm/core/paint.h"
+#include "pm/core/stack.h"
 #include "pm/core/timers.h"
 #include "pm/core/window.h"
 
 namespace pm {
 namespace {
 
+constexpr HAB kAnchor = 1;
+constexpr HMQ kQueue = 1;
+
 struct QueueState {
     std::deque<QMSG> posted;
+    bool anchored = false;  // between WinInitialize and WinTerminate
+    bool queued = false;    // between WinCreateMsgQueue and WinDestroyMsgQueue
 };
 
 QueueState& S() {
@@ -63,6 +69,20 @@ void ResetAll() {
 
 }  // namespace
 
+bool IsAnchor(HAB hab) {
+    return hab == kAnchor && S().anchored;
+}
+
+bool IsQueue(HMQ hmq) {
+    return hmq == kQueue && S().queued;
+}
+
+void ResetCore() {
+    ResetAll();
+    S().anchored = false;
+    S().queued = false;
+}
+
 bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
     if (msg == WM_QUIT) return true;  // never filtered away, so a loop can always end
     if (filter && filter != hwnd && !IsAncestorOrSelf(filter, hwnd)) return false;
@@ -100,28 +120,33 @@ using namespace pm;
 extern "C" {
 
 HAB APIENTRY WinInitialize(ULONG) {
-    const HAB hab = 1;
     ResetAll();
+    S().anchored = true;
+    S().queued = false;
     CurrentDriver();  // installs the default driver unless one is installed already
-    RegisterFrameClasses(hab);
-    RegisterMenuClass(hab);
-    RegisterDialogClasses(hab);
-    return hab;
+    RegisterFrameClasses(kAnchor);
+    RegisterMenuClass(kAnchor);
+    RegisterDialogClasses(kAnchor);
+    return kAnchor;
 }
 
-BOOL APIENTRY WinTerminate(HAB) {
-    ResetAll();
+BOOL APIENTRY WinTerminate(HAB hab) {
+    if (!IsAnchor(hab)) return FALSE;
+    ResetCore();
     return TRUE;
 }
 
-HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
-    return 1;
+HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
+    if (!IsAnchor(hab)) return NULLHANDLE;
+    S().queued = true;
+    return kQueue;
 }
 
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
-    if (hmq != 1) return FALSE;
+    if (!IsQueue(hmq)) return FALSE;
     for (HWND top : std::vector<HWND>(Desktop().children)) WinDestroyWindow(top);
     ResetQueue();
+    S().queued = false;
     return TRUE;
 }
 
@@ -134,6 +159,8 @@ BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
     if (!w || !w->proc) return nullptr;
+    // A procedure that keeps sending to itself ends with a failed send, not a crash.
+    if (!StackHasRoom()) return nullptr;
     const PFNWP proc = w->proc;  // w may be gone once the procedure returns
     ++CallDepth();
     MRESULT r = proc(hwnd, msg, mp1, mp2);
@@ -141,8 +168,9 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return r;
 }
 
-BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
-    if (!pqmsg) return FALSE;
+BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+    // A filter window that is gone would wait for ever for a message that cannot come.
+    if (!IsAnchor(hab) || !pqmsg || (hwndFilter && !Find(hwndFilter))) return FALSE;
     for (;;) {
         CollectGarbage();
         if (TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, true))
@@ -152,9 +180,9 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG
     }
 }
 
-BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
                          ULONG fl) {
-    if (!pqmsg) return FALSE;
+    if (!IsAnchor(hab) || !pqmsg || (hwndFilter && !Find(hwndFilter))) return FALSE;
     const bool remove = (fl & PM_REMOVE) != 0;
     if (TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, remove)) return TRUE;
     Driver& d = CurrentDriver();
@@ -162,8 +190,8 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULON
     return TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, remove) ? TRUE : FALSE;
 }
 
-MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
-    if (!pqmsg) return nullptr;
+MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
+    if (!IsAnchor(hab) || !pqmsg) return nullptr;
     Window* w = Find(pqmsg->hwnd);
     if (!w) return nullptr;
     const IRect before = w->update;

@@ -14,6 +14,14 @@ void RemoveMessagesFor(HWND hwnd);
 void ResetQueue();
 bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last);
 
+// The anchor block between WinInitialize and WinTerminate, and the queue between
+// WinCreateMsgQueue and WinDestroyMsgQueue; anything else is a bad handle.
+bool IsAnchor(HAB hab);
+bool IsQueue(HMQ hmq);
+// Drops every window, message, timer and the anchor block without sending anything
+// (the end of a test session).
+void ResetCore();
+
 }  // namespace pm
 
 #endif  // PM_CORE_QUEUE_H

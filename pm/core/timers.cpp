@@ -92,8 +92,8 @@ using namespace pm;
 
 extern "C" {
 
-ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
-    if (hwnd != NULLHANDLE && !Find(hwnd)) return 0;
+ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+    if (!IsAnchor(hab) || (hwnd != NULLHANDLE && !Find(hwnd))) return 0;
     const int64_t now = CurrentDriver().nowMs();
     const int64_t period = std::max<int64_t>(dtTimeout, 1);
     if (hwnd == NULLHANDLE) idTimer = S().nextQueueId++;
@@ -108,7 +108,8 @@ ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
     return idTimer ? idTimer : TRUE;
 }
 
-BOOL APIENTRY WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
+    if (!IsAnchor(hab)) return FALSE;
     auto& l = S().list;
     for (auto it = l.begin(); it != l.end(); ++it) {
         if (it->hwnd == hwnd && it->id == idTimer) {

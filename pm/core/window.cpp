@@ -171,10 +171,12 @@ std::vector<HWND> AllWindows() {
 
 void ResetWindows() {
     Tree& t = T();
+    // A procedure still running (WinTerminate called from inside one) keeps its window.
+    for (auto& [h, w] : t.windows) t.graveyard.push_back(std::move(w));
     t.windows.clear();
     t.order.clear();
     t.desktop.children.clear();
-    if (CallDepth() == 0) t.graveyard.clear();
+    CollectGarbage();
 }
 
 void CollectGarbage() {
@@ -187,9 +189,9 @@ using namespace pm;
 
 extern "C" {
 
-BOOL APIENTRY WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                                ULONG cbWindowData) {
-    if (!pszClassName || !pfnWndProc) return FALSE;
+    if (!IsAnchor(hab) || !pszClassName || !pfnWndProc) return FALSE;
     auto& slot = T().classes[ClassKey(pszClassName)];
     if (!slot) slot = std::make_unique<WindowClass>();
     // Re-registering keeps the same record, so existing windows see the new procedure

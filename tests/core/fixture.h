@@ -28,7 +28,9 @@ PFNWP& Passed();
 MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 int Count(ULONG msg);
 
-// Registers a resource table with icon 1 (a 32 by 32 square).
+// Registers a resource table with icon 1 (a 32 by 32 square) and dialog kTestDialog
+// (one OK button).
+constexpr USHORT kTestDialog = 7;
 void RegisterTestIcon();
 
 class CoreTest : public ::testing::Test {

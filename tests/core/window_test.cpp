@@ -109,6 +109,12 @@ TEST_F(Tree, SendMsgReentersManyLevelsDeep) {
     HWND w = WinCreateWindow(HWND_DESKTOP, "Recursive", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0,
                              nullptr, nullptr);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(20000), MPVOID)), 20000u);
+    // Without end: once the stack runs short the innermost send fails, every level
+    // returns, and the window goes on working.
+    const ULONG reached = LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(100000000), MPVOID));
+    EXPECT_GT(reached, 20000u);
+    EXPECT_LT(reached, 100000000u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(3), MPVOID)), 3u);
 }
 
 TEST_F(Tree, WindowDestroyedInsideItsOwnProcedureIsNotTouchedAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pm/core/queue.h"
 #include "pm/core/seams.h"
 #include "pm/core/timers.h"
 #include "pm/drivers/headless/headless.h"
@@ -72,7 +73,7 @@ Session::Session(Options options) : impl_(new Impl) {
 }
 
 Session::~Session() {
-    WinTerminate(1);  // the next test starts from an empty desktop
+    ResetCore();  // the next test starts from an empty desktop, terminated or not
     ReleaseDriver();
     sys::SetBootClock(nullptr);
     SetFreeTimers(32);

@@ -1,0 +1,19 @@
+// stack.h - how much room is left on the calling thread's stack, so that a window
+// procedure re-entering WinSendMsg without end gets a failed send instead of a crash.
+#ifndef PM_CORE_STACK_H
+#define PM_CORE_STACK_H
+
+#include <cstddef>
+
+namespace pm {
+
+// Bytes kept free below the deepest procedure call: enough for the procedure's own
+// locals, a driver call and (in a sanitizer build) its larger frames.
+constexpr size_t kStackReserve = 256 * 1024;
+
+// False once fewer than kStackReserve bytes (or a quarter of a small stack) are left.
+bool StackHasRoom();
+
+}  // namespace pm
+
+#endif  // PM_CORE_STACK_H
