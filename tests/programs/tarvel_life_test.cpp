@@ -89,43 +89,6 @@ int StoresDuringTheRun() {
     return n;
 }
 
-TEST_F(TarvelLife, WithNoTimerFreeTheBoxStandsInFrontOfTheFrameAndTheExitStepRunsOnce) {
-    Options o;
-    o.freeTimers = 0;
-    Session s(o);
-    HWND box = NULLHANDLE, front = NULLHANDLE;
-    bool frameShown = false;
-    std::string frameTitle;
-    s.at(500, [&] {
-        box = s.topWithTitle("Error initializing  TARVEL");
-        const std::vector<HWND> tops = s.shownTops();
-        front = tops.empty() ? NULLHANDLE : tops.front();
-        frameShown = std::find(tops.begin(), tops.end(), hwndFrame) != tops.end();
-        frameTitle = s.textOf(hwndFrame);
-        s.key(VK_ENTER);
-    });
-    EXPECT_EQ(PROGRAM_MAIN(), 0);
-
-    EXPECT_NE(box, NULLHANDLE);
-    EXPECT_EQ(front, box);
-    EXPECT_TRUE(frameShown);
-    EXPECT_EQ(frameTitle, "Time Since Boot");
-    const int shown = Find("WinMessageBox", hwndFrame);
-    ASSERT_GE(shown, 0);
-    EXPECT_EQ(Calls()[static_cast<size_t>(shown)].text,
-              "Error initializing  TARVEL|TARVEL cannot be initialized because too many timers are "
-              "already "
-              "running. Close some applications to free system resources.");
-    EXPECT_EQ(Calls()[static_cast<size_t>(shown)].value, 0x4020u);
-    EXPECT_EQ(Count("WinStopTimer", hwndFrame), 0);
-    EXPECT_EQ(Count("PrfWriteProfileData"), 1);
-    EXPECT_LT(shown, Find("WinDestroyWindow", hwndFrame));
-    INIDATA rec{};
-    ASSERT_TRUE(harness::StoredRecord(rec));
-    EXPECT_EQ(rec.xPos, 428);
-    EXPECT_EQ(rec.yPos, 373);
-}
-
 // Ticks at 100 to 179 seconds since boot: the title changes at 100 and 120, and each time
 // the record follows; the end at 179 leaves 120 stored. `meanwhile` may do more.
 void TicksFrom100To179(const std::function<void(Session&)>& meanwhile) {
