@@ -38,6 +38,30 @@ MRESULT EXPENTRY SelfDestroyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// While being destroyed a window reaches for itself and its parent in every way it can.
+struct DyingSeen {
+    int sentToParent = 0;  // WM_USER reaching the parent during the child's WM_DESTROY
+    int afterDeath = 0;    // anything reaching either after WinDestroyWindow returned
+    bool destroyed = false, childCreated = false, parentDestroyed = false, posted = false,
+         timer = false;
+};
+DyingSeen g_dying;
+
+MRESULT EXPENTRY DyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (g_dying.destroyed) ++g_dying.afterDeath;
+    if (msg == WM_USER) ++g_dying.sentToParent;
+    if (msg == WM_DESTROY && WinQueryWindowTextLength(hwnd) == 5) {  // the child, "child"
+        const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        WinSendMsg(parent, WM_USER, MPVOID, MPVOID);
+        g_dying.posted = WinPostMsg(hwnd, WM_USER + 1, MPVOID, MPVOID);
+        g_dying.timer = WinStartTimer(1, hwnd, 5, 10) != 0;
+        g_dying.childCreated = WinCreateWindow(hwnd, "Dying", "late", WS_VISIBLE, 0, 0, 5, 5,
+                                               NULLHANDLE, HWND_TOP, 0, nullptr, nullptr) != 0;
+        g_dying.parentDestroyed = WinDestroyWindow(parent) != FALSE;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 class Tree : public CoreTest {
   protected:
     Tree() {
@@ -126,6 +150,26 @@ TEST_F(Tree, WindowDestroyedInsideItsOwnProcedureIsNotTouchedAgain) {
     EXPECT_FALSE(WinIsWindow(hab, w));
     QMSG q;
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Tree, AWindowBeingDestroyedIsStillReachableButNothingOutlivesIt) {
+    g_dying = DyingSeen{};
+    WinRegisterClass(hab, "Dying", DyingProc, 0, 0);
+    HWND top = WinCreateWindow(HWND_DESKTOP, "Dying", "top", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE,
+                               HWND_TOP, 0, nullptr, nullptr);
+    HWND child = WinCreateWindow(top, "Dying", "child", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_TRUE(WinDestroyWindow(top));
+    g_dying.destroyed = true;
+    EXPECT_EQ(g_dying.sentToParent, 1) << "the parent was still there to be sent to";
+    EXPECT_TRUE(g_dying.posted);
+    EXPECT_TRUE(g_dying.timer);
+    EXPECT_FALSE(g_dying.childCreated) << "no new child under a window being destroyed";
+    EXPECT_FALSE(g_dying.parentDestroyed) << "destroyed once only";
+    EXPECT_FALSE(WinIsWindow(hab, child));
+    // The message and the timer it left behind went with it.
+    s.runFor(1000);
+    EXPECT_EQ(g_dying.afterDeath, 0);
 }
 
 TEST_F(Tree, TextWordsStyleAndSubclassing) {
