@@ -1,5 +1,7 @@
 // The dialog manager: templates to windows, placement, WM_INITDLG and the first focus,
 // the modal loop (owner refused, timers flowing, WM_QUIT), nesting and closing.
+#include <cstdlib>
+
 #include "fixture.h"
 
 using namespace dlgtest;
@@ -69,6 +71,42 @@ TEST_F(DialogManager, AnIconWithoutASizeTakesTheIconsAndTheProcedureMayPlaceTheF
     bool drewIcon = false;
     for (const auto& op : s.drawOps()) drewIcon |= op.top == dlg && op.kind == op.Icon;
     EXPECT_TRUE(drewIcon);
+}
+
+TEST_F(DialogManager, StaticTextsStandWhereTheirStylesPutThem) {
+    Owner(300, 400);
+    struct Case {
+        USHORT dlg;
+        const char* text;   // the control's text
+        const char* shown;  // what is drawn
+        bool centred;       // else at the left edge; at the top either way
+    };
+    const Case cases[] = {{IDD_ABOUT, "Test  1.0", "Test  1.0", true},
+                          {IDD_CONTROLS, "~Label", "Label", false}};
+    for (const Case& c : cases) {
+        s.clearDrawOps();
+        const HWND dlg = Load(c.dlg);
+        ASSERT_TRUE(dlg);
+        s.runUntilIdle();
+        HWND label = NULLHANDLE;
+        for (HWND h = WinQueryWindow(dlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+            if (s.textOf(h) == c.text) label = h;
+        ASSERT_TRUE(label) << c.text;
+        const RECTL box = s.screenRect(label), d = s.screenRect(dlg);
+        int drawn = 0;
+        for (const auto& op : s.drawOps()) {
+            if (op.top != dlg || op.kind != op.Text || op.text != c.shown) continue;
+            ++drawn;
+            const LONG left = d.xLeft + op.x, top = d.yBottom + op.y + op.cy;
+            EXPECT_EQ(top, box.yTop) << c.text;
+            if (c.centred)
+                EXPECT_LE(std::abs(2 * left + op.cx - (box.xLeft + box.xRight)), 1) << c.text;
+            else
+                EXPECT_EQ(left, box.xLeft) << c.text;
+        }
+        EXPECT_EQ(drawn, 1) << c.text;
+        WinDestroyWindow(dlg);
+    }
 }
 
 TEST_F(DialogManager, KeptOnTheScreenNearTheEdges) {
@@ -155,6 +193,31 @@ TEST_F(DialogManager, QuitInsideTheDialogEndsItAndReachesTheOuterLoop) {
     QMSG q{};
     EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
     EXPECT_EQ(q.msg, ULONG{WM_QUIT});
+}
+
+TEST_F(DialogManager, QuitInANestedDialogEndsBothAndReachesTheOuterLoopOnce) {
+    Owner();
+    ULONG inner = 0;
+    OnCommand() = [&inner](HWND dlg, USHORT cmd) {
+        if (cmd == IDC_ABOUT)
+            inner = WinDlgBox(HWND_DESKTOP, dlg, RecordingDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
+        else
+            WinDismissDlg(dlg, cmd);
+    };
+    s.at(1000, [&] {
+        const POINTL p = s.centreOf(WinWindowFromID(s.topWithTitle("Test  Options"), IDC_ABOUT));
+        s.click(1, p.x, p.y);
+    });
+    s.at(2000, [&] { s.quit(); });
+    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    EXPECT_EQ(inner, ULONG{DID_CANCEL});
+    EXPECT_EQ(r, ULONG{DID_CANCEL});
+    EXPECT_EQ(s.shownTops(), std::vector<HWND>{owner});
+    EXPECT_TRUE(s.isTopEnabled(owner));
+    QMSG q{};
+    EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, ULONG{WM_QUIT});
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "only one";
 }
 
 TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) {
