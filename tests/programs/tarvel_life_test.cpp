@@ -204,6 +204,27 @@ TEST_F(TarvelLife, StartedInRecordModeTheRecordHoldsUntilTheSwitchToElapsedRaise
     EXPECT_EQ(ini.idDisplay, IDC_SHOWELAPSED);
 }
 
+TEST_F(TarvelLife, WithRestoreCheckedARaisingTickStillStoresAndTheEndDeletes) {
+    Options o;
+    o.bootMsAtStart = 99000;  // the title changes, and the record rises, at 1 s and 21 s
+    Session s(o);
+    INIDATA midRun{};
+    bool stored = false;
+    s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1600, [&] {
+        harness::ClickOn(s, WinWindowFromID(harness::Dialog(s, "TARVEL  Options"), IDC_RESTORE));
+        s.key(VK_ENTER);
+    });
+    s.at(21500, [&] {
+        stored = harness::StoredRecord(midRun);
+        s.closeTop(hwndFrame);
+    });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(midRun.ulRecord, 120u);
+    EXPECT_TRUE(harness::StoredBytes().empty());
+}
+
 TEST_F(TarvelLife, KilledMidRunTheEntryHoldsWhatTheLastRaisingTickStored) {
     Options o;
     o.bootMsAtStart = 99000;
