@@ -5,6 +5,8 @@
 #include "program.h"
 #include "shell/templates.h"
 
+/* One row of the picture per line. */
+// clang-format off
 static constexpr const char* apszIcon[CYICONPICTURE] = {
     "................................",
     ".............nnnn...............",
@@ -39,6 +41,7 @@ static constexpr const char* apszIcon[CYICONPICTURE] = {
     ".....................KKKgggKKK..",
     ".......................KKKKK....",
 };
+// clang-format on
 static constexpr ICONPICTURE picIcon = IconFromRows(apszIcon, szIconLegend);
 
 static const DLGITEMTEMPLATE aAboutItems[] = {

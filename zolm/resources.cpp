@@ -5,24 +5,43 @@
 #include "program.h"
 #include "shell/templates.h"
 
+/* One row of the picture per line. */
+// clang-format off
 static constexpr const char* apszIcon[CYICONPICTURE] = {
-    "................................", "................................",
-    "................................", "................................",
-    "................................", "................................",
-    "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK", "KGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGK",
-    "KggggggggggggggggggggggggggggggK", "KggKKKKKKgKKKKKKgKKKKKKgKKKKKKgK",
-    "KggKssssKgKssssKgKssssKgKssssKgK", "KggKWdddKgKWdddKgKWdddKgKWdddKgK",
-    "KggKddddKgKddddKgKddddKgKddddKgK", "KggKddddKgKddddKgKddddKgKddddKgK",
-    ".KgKddddKgKddddKgKddddKgKddddKK.", ".KgKddddKgKddddKgKddddKgKddddKK.",
-    ".KgKddddKgKddddKgKddddKgKddddKK.", "KggKddddKgKddddKgKddddKgKddddKgK",
-    "KggKKKKKKgKKKKKKgKKKKKKgKKKKKKgK", "KggggggggggggggggggggggggggggggK",
-    "KggogogogogogogogogogogogogogggK", "KggggggggggggggggggggggggggggggK",
-    "KgYoYoYoYoYoYoYKKoYoYoYoYoYoYogK", "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK",
-    "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK", "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK",
-    "KKKKKKKKKKKKKKK..KKKKKKKKKKKKKKK", "................................",
-    "................................", "................................",
-    "................................", "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+    "KGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGK",
+    "KggggggggggggggggggggggggggggggK",
+    "KggKKKKKKgKKKKKKgKKKKKKgKKKKKKgK",
+    "KggKssssKgKssssKgKssssKgKssssKgK",
+    "KggKWdddKgKWdddKgKWdddKgKWdddKgK",
+    "KggKddddKgKddddKgKddddKgKddddKgK",
+    "KggKddddKgKddddKgKddddKgKddddKgK",
+    ".KgKddddKgKddddKgKddddKgKddddKK.",
+    ".KgKddddKgKddddKgKddddKgKddddKK.",
+    ".KgKddddKgKddddKgKddddKgKddddKK.",
+    "KggKddddKgKddddKgKddddKgKddddKgK",
+    "KggKKKKKKgKKKKKKgKKKKKKgKKKKKKgK",
+    "KggggggggggggggggggggggggggggggK",
+    "KggogogogogogogogogogogogogogggK",
+    "KggggggggggggggggggggggggggggggK",
+    "KgYoYoYoYoYoYoYKKoYoYoYoYoYoYogK",
+    "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK",
+    "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK",
+    "KgYoYoYoYoYoYoK..KYoYoYoYoYoYogK",
+    "KKKKKKKKKKKKKKK..KKKKKKKKKKKKKKK",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
 };
+// clang-format on
 static constexpr ICONPICTURE picIcon = IconFromRows(apszIcon, szIconLegend);
 
 static const DLGITEMTEMPLATE aAboutItems[] = {
