@@ -201,7 +201,10 @@ void ForgetPaint(HWND hwnd) {
 }
 
 void ResetPaint() {
+    // Handles go on counting, so a space kept from before is never taken for a new one.
+    const HPS next = S().nextHps;
     S() = PaintState{};
+    S().nextHps = next;
 }
 
 }  // namespace pm

@@ -295,6 +295,7 @@ TEST_F(BadHandles, AnchorBlocksAndQueues) {
 }
 
 TEST_F(BadHandles, AQueueAndAnAnchorBlockAreGoneOnceReleased) {
+    const HPS kept = WinGetPS(frame);  // never released: it dies with the anchor block
     ASSERT_TRUE(WinDestroyMsgQueue(hmq));
     EXPECT_FALSE(WinIsWindow(hab, frame)) << "the queue's windows went with it";
     EXPECT_FALSE(WinDestroyMsgQueue(hmq));
@@ -309,4 +310,8 @@ TEST_F(BadHandles, AQueueAndAnAnchorBlockAreGoneOnceReleased) {
     hmq = WinCreateMsgQueue(hab, 0);
     EXPECT_NE(hmq, NULLHANDLE);
     EXPECT_NE(WinStartTimer(hab, NULLHANDLE, 1, 10), 0u);
+    const HPS fresh = WinGetPS(Frame());
+    EXPECT_NE(fresh, kept) << "a space from before is not taken for a new one";
+    EXPECT_FALSE(WinReleasePS(kept));
+    EXPECT_TRUE(WinReleasePS(fresh));
 }
