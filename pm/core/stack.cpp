@@ -30,12 +30,12 @@ Bounds Measure() {
 
 }  // namespace
 
-bool StackHasRoom() {
+bool StackHasRoom(size_t extra) {
     thread_local const Bounds b = Measure();
     if (!b.low) return true;  // unknown bounds: nothing to go by
     // The frame address, not a local's: a sanitizer may keep locals off the stack.
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here > b.low && here - b.low > b.reserve;
+    return here > b.low && here - b.low > b.reserve + extra;
 }
 
 }  // namespace pm

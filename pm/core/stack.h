@@ -11,8 +11,9 @@ namespace pm {
 // locals, a driver call and (in a sanitizer build) its larger frames.
 constexpr size_t kStackReserve = 256 * 1024;
 
-// False once fewer than kStackReserve bytes (or a quarter of a small stack) are left.
-bool StackHasRoom();
+// False once fewer than kStackReserve bytes (or a quarter of a small stack) are left,
+// plus extra: a call that sends messages itself asks for more than the send will.
+bool StackHasRoom(size_t extra = 0);
 
 }  // namespace pm
 

@@ -10,6 +10,7 @@
 #include "pm/core/paint.h"
 #include "pm/core/queue.h"
 #include "pm/core/resources.h"
+#include "pm/core/stack.h"
 #include "pm/core/timers.h"
 
 namespace pm {
@@ -206,7 +207,8 @@ BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULO
 HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
                               LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
                               ULONG id, PVOID pCtlData, PVOID) {
-    if (!pszClass) return NULLHANDLE;
+    // Without room for its WM_CREATE to run, a window would be left half made.
+    if (!pszClass || !StackHasRoom(kStackReserve / 4)) return NULLHANDLE;
     Window* parent = FindOrDesktop(hwndParent);
     if (!parent || parent->destroying) return NULLHANDLE;
     if (hwndOwner == HWND_DESKTOP) hwndOwner = NULLHANDLE;

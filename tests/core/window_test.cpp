@@ -28,6 +28,22 @@ MRESULT EXPENTRY RecursiveProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// Recurses without end; the level whose send failed, where the stack is shortest, tries
+// to make a frame with a title bar there.
+HWND g_edgeFrame = NULLHANDLE;
+bool g_edgeTried = false;
+MRESULT EXPENTRY EdgeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const MRESULT inner = WinSendMsg(hwnd, WM_USER, mp1, mp2);
+    if (!inner && !g_edgeTried) {
+        g_edgeTried = true;
+        FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
+        g_edgeFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "edge", 0, 0, 0, 0, 0, NULLHANDLE,
+                                      HWND_TOP, 0, &fcd, nullptr);
+    }
+    return MRFROMLONG(1 + LONGFROMMR(inner));
+}
+
 // Destroys itself while handling a message, then keeps using its handle.
 MRESULT EXPENTRY SelfDestroyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_USER) {
@@ -139,6 +155,16 @@ TEST_F(Tree, SendMsgReentersManyLevelsDeep) {
     EXPECT_GT(reached, 20000u);
     EXPECT_LT(reached, 100000000u);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(3), MPVOID)), 3u);
+
+    // Where a send no longer fits, a window is not made at all rather than half made.
+    WinRegisterClass(hab, "Edge", EdgeProc, 0, 0);
+    HWND edge = WinCreateWindow(HWND_DESKTOP, "Edge", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0,
+                                nullptr, nullptr);
+    g_edgeTried = false;
+    WinSendMsg(edge, WM_USER, MPVOID, MPVOID);
+    ASSERT_TRUE(g_edgeTried);
+    EXPECT_TRUE(g_edgeFrame == NULLHANDLE || WinWindowFromID(g_edgeFrame, FID_TITLEBAR))
+        << "a frame without the title bar it was made with";
 }
 
 TEST_F(Tree, WindowDestroyedInsideItsOwnProcedureIsNotTouchedAgain) {
