@@ -7,7 +7,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 prog_setup "$1"
 
-start_prog
+# Arguments are ignored: none of these moves, sizes or stops it.
+start_prog --help -geometry 10x10+0+0 -display :0 stray
 first=$(win_name "$WIN")
 [ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
 

@@ -121,9 +121,9 @@ prog_setup() {
   read -r AVE CHARH < <("$BUILD_DIR/tests/x11/x11_probe" metrics)
 }
 
-# Starts the program and waits for its frame (sets PROG_PID, WIN).
+# Starts the program (with any arguments given) and waits for its frame (sets PROG_PID, WIN).
 start_prog() {
-  e2e_run "$PROG"
+  e2e_run "$PROG" "$@"
   wait_for 30 sh -c "xdotool search --onlyvisible --classname '^$PROG\$' | grep -q ." ||
     fail "$PROG shows no window: $(cat "$WORK/$PROG.err")"
   WIN=$(xdotool search --onlyvisible --classname "^$PROG\$" | head -n1)
