@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pm/core/frame.h"
 #include "pm/core/queue.h"
 #include "pm/core/window.h"
 
@@ -40,7 +41,9 @@ bool Contains(IRect outer, IRect inner) {
            inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-// The part of w that its ancestors leave visible, in top-level coordinates.
+// The part of w that its ancestors leave visible, in top-level coordinates. A frame's
+// border belongs to the frame: a control reaching into it (a template wider than its
+// dialog) is cut at the border rather than painting over it.
 IRect VisibleRect(const Window* w) {
     const POINTL o = TopOrigin(w);
     IRect r{o.x, o.y, w->cx, w->cy};
@@ -48,7 +51,8 @@ IRect VisibleRect(const Window* w) {
         p = Find(p->parent);
         if (!p) break;
         const POINTL po = TopOrigin(p);
-        r = Intersect(r, IRect{po.x, po.y, p->cx, p->cy});
+        const int b = IsClass(p, WC_FRAME) ? FrameBorderWidth(p) : 0;
+        r = Intersect(r, IRect{po.x + b, po.y + b, p->cx - 2 * b, p->cy - 2 * b});
     }
     return r;
 }

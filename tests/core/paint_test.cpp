@@ -197,3 +197,29 @@ TEST_F(Paint, ARoundOfRepaintsIsOnePresentOfItsDirtyArea) {
     s.runUntilIdle();
     EXPECT_FALSE(s.drawOps().empty());
 }
+
+TEST_F(Paint, AChildReachingIntoItsFramesBorderIsCutThere) {
+    FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
+    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 100, 100, 120, 80, NULLHANDLE, HWND_TOP,
+                             0, &fcd, nullptr);
+    g_paint = [](HPS hps) {
+        const RECTL all{0, 0, 200, 200};
+        WinFillRect(hps, &all, 0x00FF00);
+    };
+    // Wider and taller than the frame, from its lower-left corner.
+    WinCreateWindow(f, "Painted", "", WS_VISIBLE, 0, 0, 200, 200, f, HWND_TOP, 7, nullptr, nullptr);
+    WinShowWindow(f, TRUE);
+    s.clearDrawOps();
+    s.runUntilIdle();
+    const int b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+    ASSERT_GT(b, 0);
+    bool seen = false;
+    for (const auto& op : s.drawOps()) {
+        if (op.kind != DrawOp::Fill || op.rgb != 0x00FF00u) continue;
+        seen = true;
+        EXPECT_EQ((std::vector<int>{op.x, op.y, op.cx, op.cy}),
+                  (std::vector<int>{b, b, 120 - 2 * b, 80 - 2 * b}));
+    }
+    EXPECT_TRUE(seen);
+    WinDestroyWindow(f);
+}
