@@ -103,7 +103,7 @@ def live_report(rows, idle):
                     vals.append(x / y)
             ratios[(p, key)] = vals
     out.append(f"Ratios to {PEERS[REFERENCE]}, pair by pair within each round: median [each round]")
-    out.append(f"{'program':<28}{'map':>22}{'RSS':>22}{'PSS':>22}{'CPU':>22}{'X server':>22}")
+    out.append(f"{'program':<28}{'map':>24}{'RSS':>24}{'PSS':>24}{'CPU':>24}{'X server':>24}")
     for p in progs:
         if p == REFERENCE:
             continue
@@ -111,7 +111,7 @@ def live_report(rows, idle):
         for key in ["map_ms", "rss_kb", "pss_kb", "cpu_ms_min", "xcpu_ms_min"]:
             vals = ratios[(p, key)]
             cell = f"{fmt(median(vals), 3)} [{' '.join(f'{v:.2f}' for v in vals)}]"
-            cells.append(f"{cell:>22}")
+            cells.append(f"{cell:>24}")
         out.append(f"{PEERS.get(p, p.upper()):<28}" + "".join(cells))
     out.append("")
 
