@@ -24,7 +24,9 @@ BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window wi
     : conn_(conn), font_(font), icons_(icons), window_(window) {
     create(std::max(cx, 1), std::max(cy, 1));
     gc_ = XCreateGC(conn_.dpy(), pixmap_, 0, nullptr);
+    copyGc_ = XCreateGC(conn_.dpy(), pixmap_, 0, nullptr);
     XSetGraphicsExposures(conn_.dpy(), gc_, False);
+    XSetGraphicsExposures(conn_.dpy(), copyGc_, False);
     XSetForeground(conn_.dpy(), gc_, conn_.pixel(0xFFFFFF));
     XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx_),
                    static_cast<unsigned>(cy_));
@@ -33,6 +35,7 @@ BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window wi
 BackBuffer::~BackBuffer() {
     if (draw_) XftDrawDestroy(draw_);
     if (gc_) XFreeGC(conn_.dpy(), gc_);
+    if (copyGc_) XFreeGC(conn_.dpy(), copyGc_);
     if (pixmap_) XFreePixmap(conn_.dpy(), pixmap_);
 }
 
@@ -42,6 +45,7 @@ void BackBuffer::create(int cx, int cy) {
     pixmap_ = XCreatePixmap(conn_.dpy(), window_, static_cast<unsigned>(cx),
                             static_cast<unsigned>(cy), static_cast<unsigned>(conn_.depth()));
     draw_ = XftDrawCreate(conn_.dpy(), pixmap_, conn_.visual(), conn_.colormap());
+    xftClipped_ = false;
 }
 
 bool BackBuffer::resize(int cx, int cy) {
@@ -53,6 +57,7 @@ bool BackBuffer::resize(int cx, int cy) {
     XftDrawDestroy(draw_);
     create(cx, cy);
     XSetClipMask(conn_.dpy(), gc_, None);
+    gcClipped_ = false;
     XSetForeground(conn_.dpy(), gc_, conn_.pixel(0xFFFFFF));
     XFillRectangle(conn_.dpy(), pixmap_, gc_, 0, 0, static_cast<unsigned>(cx),
                    static_cast<unsigned>(cy));
@@ -82,16 +87,15 @@ void BackBuffer::present(bool shown) {
     if (conn_.dead()) return;
     if (shown && dirty_.cx > 0 && dirty_.cy > 0) {
         const XRectangle r = toX(dirty_);
-        XSetClipMask(conn_.dpy(), gc_, None);
-        XCopyArea(conn_.dpy(), pixmap_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
+        XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, r.x, r.y, r.width, r.height, r.x, r.y);
     }
     XFlush(conn_.dpy());
 }
 
+// Copies go through a GC of their own that never clips, so the drawing GC keeps its clip.
 void BackBuffer::copyToWindow(int x, int y, int w, int h) {
     if (conn_.dead()) return;
-    XSetClipMask(conn_.dpy(), gc_, None);
-    XCopyArea(conn_.dpy(), pixmap_, window_, gc_, x, y, static_cast<unsigned>(w),
+    XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, x, y, static_cast<unsigned>(w),
               static_cast<unsigned>(h), x, y);
 }
 
@@ -99,8 +103,19 @@ void BackBuffer::setClip(IRect r) {
     if (conn_.dead()) return;
     XRectangle xr = toX(Intersect(r, dirty_));
     clip_ = xr;
-    XSetClipRectangles(conn_.dpy(), gc_, 0, 0, &xr, 1, Unsorted);
-    XftDrawSetClipRectangles(draw_, 0, 0, &xr, 1);
+    const auto same = [](const XRectangle& a, const XRectangle& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (!gcClipped_ || !same(gcClip_, xr)) {
+        XSetClipRectangles(conn_.dpy(), gc_, 0, 0, &xr, 1, Unsorted);
+        gcClip_ = xr;
+        gcClipped_ = true;
+    }
+    if (!xftClipped_ || !same(xftClip_, xr)) {
+        XftDrawSetClipRectangles(draw_, 0, 0, &xr, 1);
+        xftClip_ = xr;
+        xftClipped_ = true;
+    }
 }
 
 void BackBuffer::fill(IRect r, uint32_t rgb) {
@@ -143,6 +158,8 @@ void BackBuffer::icon(int x, int y, const IconImage& img) {
               static_cast<unsigned>(y1 - y0), x0, y0);
     XSetClipOrigin(dpy, gc_, 0, 0);
     XSetClipRectangles(dpy, gc_, 0, 0, &clip_, 1, Unsorted);
+    gcClip_ = clip_;
+    gcClipped_ = true;
 }
 
 }  // namespace pm::x11

@@ -52,10 +52,14 @@ class BackBuffer : public Canvas {
     Window window_;
     Pixmap pixmap_ = None;
     GC gc_ = nullptr;
+    GC copyGc_ = nullptr;  // for copies to the window: never clipped
     XftDraw* draw_ = nullptr;
     int cx_ = 1, cy_ = 1;
     IRect dirty_;
     XRectangle clip_{};
+    // What the server already holds, so an unchanged clip is not sent again.
+    bool gcClipped_ = false, xftClipped_ = false;
+    XRectangle gcClip_{}, xftClip_{};
 };
 
 }  // namespace pm::x11
