@@ -38,16 +38,7 @@ while [ $# -gt 0 ]; do
 done
 
 # Peers and tools, on top of what building needs.
-bash scripts/deps.sh
-need=()
-for p in x11-apps xvfb valgrind python3 libxtst-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+bash scripts/deps.sh x11-apps xvfb valgrind python3 libxtst-dev
 
 build=$root/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPM_TESTS=OFF >/dev/null

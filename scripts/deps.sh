@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need, and any others
+# named as arguments.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3
       libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
       xvfb openbox xdotool x11-utils imagemagick
-      libpng-dev desktop-file-utils lintian groff man-db dpkg-dev fakeroot file)
+      libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
