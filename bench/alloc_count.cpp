@@ -47,7 +47,8 @@ void Note() {
     const int depth = backtrace(pc, kDepth);
     int i = 0;
     while (i < siteCount &&
-           !(sites[i].depth == depth && std::memcmp(sites[i].pc, pc, sizeof(void*) * static_cast<size_t>(depth)) == 0))
+           !(sites[i].depth == depth &&
+             std::memcmp(sites[i].pc, pc, sizeof(void*) * static_cast<size_t>(depth)) == 0))
         ++i;
     if (i < siteCount) {
         ++sites[i].count;
@@ -106,13 +107,17 @@ int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
     *out = __libc_memalign(alignment, size);
     return *out ? 0 : ENOMEM;
 }
-void free(void* p) noexcept { __libc_free(p); }
+void free(void* p) noexcept {
+    __libc_free(p);
+}
 
 }  // extern "C"
 
 namespace bench {
 
-void CountAllocations(bool on) { counting = on; }
+void CountAllocations(bool on) {
+    counting = on;
+}
 
 void KeepAllocationSites(bool on) {
     if (on) {
@@ -126,7 +131,9 @@ void KeepAllocationSites(bool on) {
     keepSites = on;
 }
 
-long Allocations() { return allocations; }
+long Allocations() {
+    return allocations;
+}
 
 void PrintAllocationSites(std::FILE* out) {
     const bool was = counting;

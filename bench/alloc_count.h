@@ -12,8 +12,8 @@
 namespace bench {
 
 void CountAllocations(bool on);
-void KeepAllocationSites(bool on);  // call stacks of counted allocations (slow)
-long Allocations();                 // counted so far
+void KeepAllocationSites(bool on);          // call stacks of counted allocations (slow)
+long Allocations();                         // counted so far
 void PrintAllocationSites(std::FILE* out);  // distinct stacks with their counts
 
 }  // namespace bench

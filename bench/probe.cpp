@@ -58,9 +58,9 @@ std::vector<std::string> Tasks(pid_t pid) {
 
 struct Usage {
     bool ok = false;
-    int64_t runNs = 0;       // schedstat, all threads
-    int64_t tickMs = 0;      // stat utime+stime, whole process
-    int64_t voluntary = 0;   // all threads
+    int64_t runNs = 0;      // schedstat, all threads
+    int64_t tickMs = 0;     // stat utime+stime, whole process
+    int64_t voluntary = 0;  // all threads
     int64_t involuntary = 0;
 };
 
@@ -108,11 +108,11 @@ void ReadMemory(pid_t pid, long& rssKb, long& pssKb) {
 
 // What RECORD hands us during the idle window.
 struct Recorded {
-    XID clientBase = 0;        // the client's resource-id base, from its mapped window
+    XID clientBase = 0;  // the client's resource-id base, from its mapped window
     XID baseMask = 0;
-    long requests = 0;         // from the client
-    long otherRequests = 0;    // from any other client (should stay 0)
-    long bursts = 0;           // runs of requests with no gap over 200 ms
+    long requests = 0;       // from the client
+    long otherRequests = 0;  // from any other client (should stay 0)
+    long bursts = 0;         // runs of requests with no gap over 200 ms
     Time lastTime = 0;
     bool any = false;
     bool ended = false;        // the server's end of data after the context is disabled
@@ -143,8 +143,10 @@ std::string Fmt(double v, int decimals = 3) {
 }
 
 void Usage_(const char* argv0) {
-    std::fprintf(stderr, "usage: %s [--xpid PID] [--settle S] [--idle S] [--record S] -- program [args...]\n",
-                 argv0);
+    std::fprintf(
+        stderr,
+        "usage: %s [--xpid PID] [--settle S] [--idle S] [--record S] -- program [args...]\n",
+        argv0);
     std::exit(2);
 }
 
@@ -161,11 +163,16 @@ int main(int argc, char** argv) {
             break;
         }
         if (i + 1 >= argc) Usage_(argv[0]);
-        if (a == "--xpid") xpid = static_cast<pid_t>(std::atoi(argv[++i]));
-        else if (a == "--settle") settle = std::atof(argv[++i]);
-        else if (a == "--idle") idle = std::atof(argv[++i]);
-        else if (a == "--record") recordSecs = std::atof(argv[++i]);
-        else Usage_(argv[0]);
+        if (a == "--xpid")
+            xpid = static_cast<pid_t>(std::atoi(argv[++i]));
+        else if (a == "--settle")
+            settle = std::atof(argv[++i]);
+        else if (a == "--idle")
+            idle = std::atof(argv[++i]);
+        else if (a == "--record")
+            recordSecs = std::atof(argv[++i]);
+        else
+            Usage_(argv[0]);
     }
     if (first < 0) Usage_(argv[0]);
 
@@ -212,7 +219,8 @@ int main(int argc, char** argv) {
     // Memory after the settling time.
     const auto sleepUntil = [](int64_t deadline) {
         for (int64_t left; (left = deadline - NowNs()) > 0;) {
-            timespec ts{static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
+            timespec ts{static_cast<time_t>(left / 1000000000LL),
+                        static_cast<long>(left % 1000000000LL)};
             nanosleep(&ts, nullptr);
         }
     };
@@ -249,7 +257,8 @@ int main(int argc, char** argv) {
         ctx = XRecordCreateContext(dpy, XRecordFromClientTime, &all, 1, &range, 1);
         XFree(range);
         XSync(dpy, False);
-        if (!ctx || !XRecordEnableContextAsync(data, ctx, OnRecord, reinterpret_cast<XPointer>(&rec))) {
+        if (!ctx ||
+            !XRecordEnableContextAsync(data, ctx, OnRecord, reinterpret_cast<XPointer>(&rec))) {
             XCloseDisplay(data);
             data = nullptr;
         }
@@ -293,18 +302,26 @@ int main(int argc, char** argv) {
 
     std::string na = "NA";
     auto perMin = [&](double v) { return idle > 0 && minutes > 0 ? Fmt(v / minutes) : na; };
-    auto perRecMin = [&](double v) { return recording && recMinutes > 0 ? Fmt(v / recMinutes) : na; };
+    auto perRecMin = [&](double v) {
+        return recording && recMinutes > 0 ? Fmt(v / recMinutes) : na;
+    };
     std::string out;
     out += "map_ms=" + (mapMs >= 0 ? Fmt(mapMs) : na);
     out += " rss_kb=" + (rssKb >= 0 ? std::to_string(rssKb) : na);
     out += " pss_kb=" + (pssKb >= 0 ? std::to_string(pssKb) : na);
     out += " start_cpu_ms=" + (startC.ok ? Fmt(static_cast<double>(startC.runNs) / 1e6) : na);
-    out += " cpu_ms_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.runNs - a.runNs) / 1e6) : na);
-    out += " cpu_tick_ms_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.tickMs - a.tickMs)) : na);
-    out += " vcsw_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.voluntary - a.voluntary)) : na);
-    out += " ivcsw_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.involuntary - a.involuntary)) : na);
-    out += " xcpu_ms_min=" + (xa.ok && xb.ok ? perMin(static_cast<double>(xb.runNs - xa.runNs) / 1e6) : na);
-    out += " xcpu_tick_ms_min=" + (xa.ok && xb.ok ? perMin(static_cast<double>(xb.tickMs - xa.tickMs)) : na);
+    out +=
+        " cpu_ms_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.runNs - a.runNs) / 1e6) : na);
+    out += " cpu_tick_ms_min=" +
+           (a.ok && b.ok ? perMin(static_cast<double>(b.tickMs - a.tickMs)) : na);
+    out +=
+        " vcsw_min=" + (a.ok && b.ok ? perMin(static_cast<double>(b.voluntary - a.voluntary)) : na);
+    out += " ivcsw_min=" +
+           (a.ok && b.ok ? perMin(static_cast<double>(b.involuntary - a.involuntary)) : na);
+    out += " xcpu_ms_min=" +
+           (xa.ok && xb.ok ? perMin(static_cast<double>(xb.runNs - xa.runNs) / 1e6) : na);
+    out += " xcpu_tick_ms_min=" +
+           (xa.ok && xb.ok ? perMin(static_cast<double>(xb.tickMs - xa.tickMs)) : na);
     out += " xreq_min=" + perRecMin(static_cast<double>(rec.requests));
     out += " xbursts_min=" + perRecMin(static_cast<double>(rec.bursts));
     out += " xreq_other_min=" + perRecMin(static_cast<double>(rec.otherRequests));
@@ -320,7 +337,8 @@ int main(int argc, char** argv) {
             ops += std::to_string(rec.perOpcode[op]);
         }
     out += " xops=" + (recording ? (ops.empty() ? std::string("none") : ops) : na);
-    out += " exit=" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    out +=
+        " exit=" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     std::printf("%s\n", out.c_str());
     return 0;
 }

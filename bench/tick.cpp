@@ -39,10 +39,12 @@ long memAvailableKb = 1000000;
 void WriteMeminfo() {
     std::FILE* f = std::fopen(meminfoPath.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "MemTotal:       16000000 kB\nMemFree:         500000 kB\n"
-                    "MemAvailable:   %8ld kB\nSwapTotal:       2000000 kB\nSwapFree:        2000000 kB\n"
-                    "CommitLimit:    10000000 kB\nCommitted_AS:    4000000 kB\n",
-                 memAvailableKb);
+    std::fprintf(
+        f,
+        "MemTotal:       16000000 kB\nMemFree:         500000 kB\n"
+        "MemAvailable:   %8ld kB\nSwapTotal:       2000000 kB\nSwapFree:        2000000 kB\n"
+        "CommitLimit:    10000000 kB\nCommitted_AS:    4000000 kB\n",
+        memAvailableKb);
     std::fclose(f);
 }
 
@@ -129,9 +131,12 @@ int main() {
                 std::snprintf(name, sizeof name, "w%lld", static_cast<long long>(open.from));
                 CALLGRIND_DUMP_STATS_AT(name);
                 const std::string title = s.textOf(frame);
-                std::printf("round=tickwin prog=%s window=%s changed=%d draws=%zu presents=%d allocs=%ld title=\"%s\"\n",
-                            BENCH_PROGRAM, name, title != open.title ? 1 : 0, s.drawOps().size() - open.draws,
-                            s.presentCount(frame) - open.presents, bench::Allocations() - open.allocs, title.c_str());
+                std::printf(
+                    "round=tickwin prog=%s window=%s changed=%d draws=%zu presents=%d allocs=%ld "
+                    "title=\"%s\"\n",
+                    BENCH_PROGRAM, name, title != open.title ? 1 : 0,
+                    s.drawOps().size() - open.draws, s.presentCount(frame) - open.presents,
+                    bench::Allocations() - open.allocs, title.c_str());
             }
             open.active = opens;
             if (opens) {
@@ -148,8 +153,9 @@ int main() {
     }
     s.at(kEnd, [&s] {
         bench::CountAllocations(false);
-        std::printf("round=tickrun prog=%s allocs=%ld from_ms=%lld to_ms=%lld\n", BENCH_PROGRAM, bench::Allocations(),
-                    static_cast<long long>(kCountFrom), static_cast<long long>(kEnd));
+        std::printf("round=tickrun prog=%s allocs=%ld from_ms=%lld to_ms=%lld\n", BENCH_PROGRAM,
+                    bench::Allocations(), static_cast<long long>(kCountFrom),
+                    static_cast<long long>(kEnd));
         if (std::getenv("BENCH_ALLOC_SITES")) bench::PrintAllocationSites(stderr);
         if (!meminfoPath.empty()) std::remove(meminfoPath.c_str());
         if (!overcommitPath.empty()) std::remove(overcommitPath.c_str());

@@ -683,10 +683,10 @@ typedef struct _ICONTEMPLATE {
     USHORT id;
     USHORT cx, cy;
     USHORT xHotspot, yHotspot;
-    const ULONG* pPalette;  /* 16 colours, 0xRRGGBB */
-    const UCHAR* pColor;    /* 4 bits a pixel, cx/2 bytes a row, high nibble first */
-    const UCHAR* pAndMask;  /* 1 bit a pixel, cx/8 bytes a row */
-    const UCHAR* pXorMask;  /* 1 bit a pixel, cx/8 bytes a row */
+    const ULONG* pPalette; /* 16 colours, 0xRRGGBB */
+    const UCHAR* pColor;   /* 4 bits a pixel, cx/2 bytes a row, high nibble first */
+    const UCHAR* pAndMask; /* 1 bit a pixel, cx/8 bytes a row */
+    const UCHAR* pXorMask; /* 1 bit a pixel, cx/8 bytes a row */
 } ICONTEMPLATE, *PICONTEMPLATE;
 
 typedef struct _RESOURCETABLE {
@@ -700,7 +700,7 @@ typedef struct _RESOURCETABLE {
 /* Registers a program's resources; PM_RESOURCES(table) does it when the program loads. */
 BOOL APIENTRY PmRegisterResources(const RESOURCETABLE* pTable);
 #ifdef __cplusplus
-#define PM_RESOURCES(table)                                              \
+#define PM_RESOURCES(table) \
     static const BOOL pm_resources_registered_ = PmRegisterResources(&(table))
 #endif
 
@@ -725,10 +725,9 @@ BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 /* Windows. */
 BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                                ULONG cbWindowData);
-HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
-                              LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
-                              HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                              PVOID pPresParams);
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                              LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                              ULONG id, PVOID pCtlData, PVOID pPresParams);
 BOOL APIENTRY WinDestroyWindow(HWND hwnd);
 BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd);
 PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
@@ -744,8 +743,8 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index);
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
 USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index);
-BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx,
-                              LONG cy, ULONG fl);
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                              ULONG fl);
 BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prcl); /* (0, 0, cx, cy) */
 BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL APIENTRY WinIsWindowVisible(HWND hwnd);
@@ -791,8 +790,7 @@ HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
 ULONG APIENTRY WinProcessDlg(HWND hwndDlg);
 BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult);
 MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1,
-                                   MPARAM mp2);
+MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
 ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                              ULONG idWindow, ULONG flStyle);
 

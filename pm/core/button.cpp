@@ -13,25 +13,30 @@ namespace pm {
 namespace {
 
 struct ButtonData : ClassData {
-    USHORT check = 0;       // 0 clear, 1 checked, 2 indeterminate
-    bool hilite = false;    // drawn pressed
-    bool tracking = false;  // button 1 went down here; the pointer is captured
-    bool spaceDown = false; // Space went down here; its release clicks
+    USHORT check = 0;        // 0 clear, 1 checked, 2 indeterminate
+    bool hilite = false;     // drawn pressed
+    bool tracking = false;   // button 1 went down here; the pointer is captured
+    bool spaceDown = false;  // Space went down here; its release clicks
 };
 
 enum class Kind { Push, Check, Radio };
 
-ULONG Primary(ULONG style) { return style & BS_PRIMARYSTYLES; }
+ULONG Primary(ULONG style) {
+    return style & BS_PRIMARYSTYLES;
+}
 
 Kind KindOf(ULONG style) {
     switch (Primary(style)) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
-        case BS_AUTO3STATE: return Kind::Check;
+        case BS_AUTO3STATE:
+            return Kind::Check;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return Kind::Radio;
-        default: return Kind::Push;
+        case BS_AUTORADIOBUTTON:
+            return Kind::Radio;
+        default:
+            return Kind::Push;
     }
 }
 
@@ -40,7 +45,9 @@ ButtonData* Data(HWND hwnd) {
     return w ? w->dataAs<ButtonData>() : nullptr;
 }
 
-HWND Owner(const Window* w) { return w->owner ? w->owner : w->parent; }
+HWND Owner(const Window* w) {
+    return w->owner ? w->owner : w->parent;
+}
 
 void SetHilite(HWND hwnd, bool on) {
     ButtonData* d = Data(hwnd);
@@ -82,17 +89,24 @@ void Click(HWND hwnd) {
     const HWND owner = Owner(w);
     const HWND parent = w->parent;
     switch (Primary(style)) {
-        case BS_AUTOCHECKBOX: SetCheck(hwnd, d->check ? 0 : 1); break;
-        case BS_AUTO3STATE: SetCheck(hwnd, static_cast<USHORT>((d->check + 1) % 3)); break;
+        case BS_AUTOCHECKBOX:
+            SetCheck(hwnd, d->check ? 0 : 1);
+            break;
+        case BS_AUTO3STATE:
+            SetCheck(hwnd, static_cast<USHORT>((d->check + 1) % 3));
+            break;
         case BS_AUTORADIOBUTTON:
             SetCheck(hwnd, 1);
             ClearGroup(hwnd, parent);
             break;
-        default: break;
+        default:
+            break;
     }
     if (KindOf(style) == Kind::Push) {
         // Posted, as a menu command is: the button finishes its own release first.
-        const ULONG msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & BS_HELP) ? WM_HELP : WM_COMMAND;
+        const ULONG msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND
+                          : (style & BS_HELP)     ? WM_HELP
+                                                  : WM_COMMAND;
         WinPostMsg(owner, msg, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     } else {
         WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(hwnd));
@@ -114,8 +128,10 @@ bool IsSpace(MPARAM mp1, MPARAM mp2) {
 
 ULONG DlgCode(ULONG style) {
     switch (KindOf(style)) {
-        case Kind::Check: return DLGC_BUTTON | DLGC_CHECKBOX;
-        case Kind::Radio: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case Kind::Check:
+            return DLGC_BUTTON | DLGC_CHECKBOX;
+        case Kind::Radio:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
         default:
             return DLGC_BUTTON | DLGC_PUSHBUTTON | ((style & BS_DEFAULT) ? DLGC_DEFAULT : 0);
     }
@@ -218,7 +234,8 @@ void Paint(HWND hwnd) {
             GpiQueryFontMetrics(hps, sizeof fm, &fm);
             const RECTL all{0, 0, w->cx, w->cy};
             WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-            const LONG side = std::clamp<LONG>(fm.lMaxAscender - 2, 7, std::max<LONG>(w->cy - 2, 7));
+            const LONG side =
+                std::clamp<LONG>(fm.lMaxAscender - 2, 7, std::max<LONG>(w->cy - 2, 7));
             PaintMark(hps, w, *d, focused, side);
         }
     }
@@ -237,7 +254,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             Paint(hwnd);
             return nullptr;
-        case WM_QUERYDLGCODE: return MRFROMLONG(DlgCode(w->style));
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DlgCode(w->style));
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK: {
             // The second press of a double click is one more press, not something else:
@@ -296,7 +314,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         case BM_SETCHECK:
             if (KindOf(w->style) == Kind::Push) return MRFROMSHORT(0);
-            return MRFROMSHORT(SetCheck(hwnd, static_cast<USHORT>(std::min<USHORT>(SHORT1FROMMP(mp1), 2))));
+            return MRFROMSHORT(
+                SetCheck(hwnd, static_cast<USHORT>(std::min<USHORT>(SHORT1FROMMP(mp1), 2))));
         case BM_QUERYCHECK: {
             ButtonData* d = Data(hwnd);
             return MRFROMSHORT(d ? d->check : 0);
@@ -308,7 +327,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SHORT n = 0;
             for (int j = i < 0 ? 0 : GroupStart(nav, i); i >= 0 && j < GroupEnd(nav, i); ++j) {
                 if (!(nav[static_cast<size_t>(j)].code & DLGC_RADIOBUTTON)) continue;
-                if (SHORT1FROMMR(WinSendMsg(items[static_cast<size_t>(j)], BM_QUERYCHECK, MPVOID, MPVOID)))
+                if (SHORT1FROMMR(
+                        WinSendMsg(items[static_cast<size_t>(j)], BM_QUERYCHECK, MPVOID, MPVOID)))
                     return MRFROMSHORT(n);
                 ++n;
             }
@@ -335,8 +355,10 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_BUTTON1CLICK:
         case WM_BUTTON1MOTIONSTART:
-        case WM_BUTTON1MOTIONEND: return MRFROMSHORT(TRUE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_BUTTON1MOTIONEND:
+            return MRFROMSHORT(TRUE);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -103,9 +103,9 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG f
     FRAMECDATA fcd{};
     fcd.cb = sizeof fcd;
     fcd.flCreateFlags = fcf;
-    const HWND dlg = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title ? title : "",
-                                     style & ~WS_VISIBLE, 0, 0, 0, 0, owner, HWND_TOP, id, &fcd,
-                                     nullptr);
+    const HWND dlg =
+        WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title ? title : "",
+                        style & ~WS_VISIBLE, 0, 0, 0, 0, owner, HWND_TOP, id, &fcd, nullptr);
     if (dlg) Dialogs()[dlg].owner = owner;
     return dlg;
 }
@@ -130,12 +130,12 @@ void PlaceDialog(HWND dlg, POINTL pt) {
     WinSetWindowPos(dlg, NULLHANDLE, p.x, p.y, 0, 0, SWP_MOVE);
 }
 
-HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y,
-                      LONG cx, LONG cy) {
+HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
+                      LONG cy) {
     DialogState* s = StateOf(dlg);
     if (!s || !cls) return NULLHANDLE;
-    return WinCreateWindow(dlg, cls, text ? text : "", style, s->client.x + x, s->client.y + y,
-                           cx, cy, dlg, HWND_TOP, id, nullptr, nullptr);
+    return WinCreateWindow(dlg, cls, text ? text : "", style, s->client.x + x, s->client.y + y, cx,
+                           cy, dlg, HWND_TOP, id, nullptr, nullptr);
 }
 
 void StartDialog(HWND dlg, PFNWP proc, PVOID createParams) {
@@ -166,8 +166,8 @@ using namespace pm;
 
 extern "C" {
 
-HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE,
-                         ULONG idDlg, PVOID pCreateParams) {
+HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg,
+                         PVOID pCreateParams) {
     const DLGTEMPLATE* t = FindDialog(idDlg);
     if (!t) return NULLHANDLE;
     if (hwndParent != HWND_DESKTOP && !Find(hwndParent)) return NULLHANDLE;
@@ -225,7 +225,8 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     if (owner && Find(owner)) WinEnableWindow(owner, TRUE);
     WinShowWindow(hwndDlg, FALSE);
     const HWND ownerTop = owner ? owner : TopOf(s->owner);
-    if (ownerTop && Find(ownerTop) && WinIsWindowEnabled(ownerTop) && WinIsWindowVisible(ownerTop)) {
+    if (ownerTop && Find(ownerTop) && WinIsWindowEnabled(ownerTop) &&
+        WinIsWindowVisible(ownerTop)) {
         const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         if (!active || active == hwndDlg) WinSetActiveWindow(HWND_DESKTOP, ownerTop);
     }
@@ -237,13 +238,15 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
     if (!s) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     const PFNWP frameProc = s->frameProc ? s->frameProc : WinDefWindowProc;
     switch (msg) {
-        case WM_INITDLG: return MRFROMSHORT(FALSE);
+        case WM_INITDLG:
+            return MRFROMSHORT(FALSE);
         case WM_COMMAND: {
             const USHORT cmd = SHORT1FROMMP(mp1);
             if (cmd == DID_OK || cmd == DID_CANCEL) WinDismissDlg(hwndDlg, cmd);
             return nullptr;
         }
-        case WM_CONTROL: return nullptr;
+        case WM_CONTROL:
+            return nullptr;
         case WM_CLOSE:
             // Closing a dialog cancels it; it never ends the program.
             WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
@@ -252,13 +255,13 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
         case WM_CHAR:
             if (HandleDialogKey(hwndDlg, mp1, mp2)) return MRFROMSHORT(TRUE);
             break;
-        default: break;
+        default:
+            break;
     }
     return frameProc(hwndDlg, msg, mp1, mp2);
 }
 
-MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1,
-                                   MPARAM mp2) {
+MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const HWND item = WinWindowFromID(hwndDlg, idItem);
     return item ? WinSendMsg(item, msg, mp1, mp2) : nullptr;
 }

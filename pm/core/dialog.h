@@ -32,8 +32,8 @@ void SetDialogClientSize(HWND dlg, LONG cx, LONG cy);
 // Puts the dialog's lower-left corner at pt (screen pixels), kept on the screen.
 void PlaceDialog(HWND dlg, POINTL pt);
 // A control at (x, y) relative to the dialog's client area, owned by the dialog.
-HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y,
-                      LONG cx, LONG cy);
+HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
+                      LONG cy);
 // Subclasses the frame with proc, sends WM_INITDLG, places the focus and shows it.
 void StartDialog(HWND dlg, PFNWP proc, PVOID createParams);
 

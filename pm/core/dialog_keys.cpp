@@ -14,9 +14,13 @@ bool IsAutoRadio(HWND hwnd) {
     return w && IsClass(w, WC_BUTTON) && (w->style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
 }
 
-void Focus(HWND hwnd) { WinSetFocus(HWND_DESKTOP, hwnd); }
+void Focus(HWND hwnd) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+}
 
-void Click(HWND hwnd) { WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID); }
+void Click(HWND hwnd) {
+    WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+}
 
 }  // namespace
 
@@ -71,7 +75,8 @@ bool HandleDialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
         case VK_ESC:
             WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return true;
-        default: break;
+        default:
+            break;
     }
 
     if (!ch || ch == ' ' || (fs & KC_CTRL) || (vk && vk != VK_SPACE && ch < ' ')) return false;

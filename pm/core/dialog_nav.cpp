@@ -8,13 +8,19 @@
 namespace pm {
 namespace {
 
-int Count(const std::vector<NavItem>& items) { return static_cast<int>(items.size()); }
+int Count(const std::vector<NavItem>& items) {
+    return static_cast<int>(items.size());
+}
 
-bool IsFrameControl(USHORT id) { return id >= FID_SYSMENU && id <= FID_CLIENT; }
+bool IsFrameControl(USHORT id) {
+    return id >= FID_SYSMENU && id <= FID_CLIENT;
+}
 
 }  // namespace
 
-bool Focusable(const NavItem& item) { return item.usable && !(item.code & DLGC_STATIC); }
+bool Focusable(const NavItem& item) {
+    return item.usable && !(item.code & DLGC_STATIC);
+}
 
 int NextTabStop(const std::vector<NavItem>& items, int from, bool backward) {
     const int n = Count(items);
@@ -75,7 +81,8 @@ int InitialFocus(const std::vector<NavItem>& items) {
     const int tab = NextTabStop(items, -1, false);
     if (tab >= 0) return tab;
     for (int i = 0; i < Count(items); ++i)
-        if (Focusable(items[static_cast<size_t>(i)]) && (items[static_cast<size_t>(i)].code & DLGC_DEFAULT))
+        if (Focusable(items[static_cast<size_t>(i)]) &&
+            (items[static_cast<size_t>(i)].code & DLGC_DEFAULT))
             return i;
     return FocusableAfter(items, -1);
 }
@@ -114,7 +121,8 @@ std::vector<NavItem> Snapshot(const std::vector<HWND>& items) {
             item.code = code;
             item.usable = (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
             // A static text only has a mnemonic when it draws one.
-            if (!(code & DLGC_STATIC) || (w->style & DT_MNEMONIC)) item.mnemonic = MnemonicOf(w->text);
+            if (!(code & DLGC_STATIC) || (w->style & DT_MNEMONIC))
+                item.mnemonic = MnemonicOf(w->text);
         } else {
             item.usable = false;
         }

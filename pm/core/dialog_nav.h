@@ -14,10 +14,10 @@
 namespace pm {
 
 struct NavItem {
-    ULONG style = 0;    // WS_TABSTOP, WS_GROUP, ...
-    ULONG code = 0;     // WM_QUERYDLGCODE answer (DLGC_*)
-    bool usable = true; // visible and enabled
-    char mnemonic = 0;  // lower-case letter after the "~" of its text, or 0
+    ULONG style = 0;     // WS_TABSTOP, WS_GROUP, ...
+    ULONG code = 0;      // WM_QUERYDLGCODE answer (DLGC_*)
+    bool usable = true;  // visible and enabled
+    char mnemonic = 0;   // lower-case letter after the "~" of its text, or 0
 };
 
 // Can take the focus: usable and not a static control.

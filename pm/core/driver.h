@@ -36,14 +36,14 @@ struct FontInfo {
 
 // Sizes and times of the look and feel; every metric the core uses comes from here.
 struct Metrics {
-    int border = 1;            // thin frame border (FCF_BORDER)
-    int dlgBorder = 3;         // dialog border (FCF_DLGBORDER)
-    int titleBarHeight = 20;   // title bar, which also sizes the system-menu button
-    int menuItemHeight = 20;   // one text line of a pull-down
-    int dblClickMs = 400;      // second press within this time...
-    int dblClickDx = 4;        // ...and this distance makes a double click
+    int border = 1;           // thin frame border (FCF_BORDER)
+    int dlgBorder = 3;        // dialog border (FCF_DLGBORDER)
+    int titleBarHeight = 20;  // title bar, which also sizes the system-menu button
+    int menuItemHeight = 20;  // one text line of a pull-down
+    int dblClickMs = 400;     // second press within this time...
+    int dblClickDx = 4;       // ...and this distance makes a double click
     int dblClickDy = 4;
-    int dragDx = 4;            // a press that moves this far is a drag, not a click
+    int dragDx = 4;  // a press that moves this far is a drag, not a click
     int dragDy = 4;
     int iconSize = 32;
 };
@@ -57,7 +57,7 @@ struct IconImage {
 
 // The drawing surface of one top-level window during one paint. Colours are 0xRRGGBB.
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void setClip(IRect r) = 0;  // drawing outside r is discarded
     virtual void fill(IRect r, uint32_t rgb) = 0;
@@ -75,14 +75,14 @@ enum class TopKind {
 
 struct TopSpec {
     TopKind kind = TopKind::Frame;
-    HWND owner = NULLHANDLE;      // top-level owner (dialogs, popups), or none
-    const char* program = "";     // resource table's program name, for WM_CLASS
-    IRect rect;                   // screen rectangle
+    HWND owner = NULLHANDLE;   // top-level owner (dialogs, popups), or none
+    const char* program = "";  // resource table's program name, for WM_CLASS
+    IRect rect;                // screen rectangle
 };
 
 // Where a driver delivers input. Implemented by the core.
 class InputSink {
-public:
+  public:
     virtual ~InputSink() = default;
     // button: platform numbering, 1 left, 2 right, 3 middle. (x, y) relative to top.
     virtual void button(HWND top, int x, int y, int button, bool down, uint32_t kcFlags,
@@ -90,15 +90,15 @@ public:
     virtual void motion(HWND top, int x, int y, uint32_t kcFlags, int64_t timeMs) = 0;
     // vk: VK_* or 0; ch: code page 437 character or 0; kcFlags: KC_* (KC_KEYUP on release)
     virtual void key(HWND top, uint16_t vk, uint16_t ch, uint32_t kcFlags) = 0;
-    virtual void closeRequest(HWND top) = 0;            // the window manager's close
-    virtual void moved(HWND top, int x, int y) = 0;     // new screen position (lower-left)
+    virtual void closeRequest(HWND top) = 0;         // the window manager's close
+    virtual void moved(HWND top, int x, int y) = 0;  // new screen position (lower-left)
     virtual void focusChanged(HWND top, bool gained) = 0;
-    virtual void exposed(HWND top) = 0;                 // contents lost: repaint all of it
+    virtual void exposed(HWND top) = 0;  // contents lost: repaint all of it
     virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
 };
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
 
     virtual int screenWidth() { return 1024; }

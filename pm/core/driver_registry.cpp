@@ -14,10 +14,16 @@ Driver& CurrentDriver() {
     return *Slot();
 }
 
-bool HasDriver() { return Slot() != nullptr; }
+bool HasDriver() {
+    return Slot() != nullptr;
+}
 
-void InstallDriver(std::unique_ptr<Driver> driver) { Slot() = std::move(driver); }
+void InstallDriver(std::unique_ptr<Driver> driver) {
+    Slot() = std::move(driver);
+}
 
-std::unique_ptr<Driver> ReleaseDriver() { return std::move(Slot()); }
+std::unique_ptr<Driver> ReleaseDriver() {
+    return std::move(Slot());
+}
 
 }  // namespace pm

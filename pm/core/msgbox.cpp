@@ -71,7 +71,8 @@ void PaintIcon(HWND hwnd) {
                 GpiSetColor(hps, CLR_WHITE);
                 CentredChar(hps, s, "?");
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     WinEndPaint(hps);
@@ -82,8 +83,10 @@ MRESULT EXPENTRY IconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             PaintIcon(hwnd);
             return nullptr;
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_STATIC);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -111,11 +114,13 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 // Esc on a box with a single button means that button.
                 if (Window* d = Find(hwnd))
                     for (HWND c : d->children)
-                        if (Find(c) && IsClass(Find(c), WC_BUTTON)) WinDismissDlg(hwnd, Find(c)->id);
+                        if (Find(c) && IsClass(Find(c), WC_BUTTON))
+                            WinDismissDlg(hwnd, Find(c)->id);
             }
             return nullptr;
         }
-        default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -143,19 +148,30 @@ Wrapped Measure(HPS hps, const char* text, LONG wrap) {
 
 }  // namespace
 
-void RegisterMessageBoxClasses(HAB hab) { WinRegisterClass(hab, kIconClass, IconWndProc, 0, 0); }
+void RegisterMessageBoxClasses(HAB hab) {
+    WinRegisterClass(hab, kIconClass, IconWndProc, 0, 0);
+}
 
 std::vector<USHORT> MessageBoxButtons(ULONG style) {
     switch (style & 0x000Fu) {
-        case MB_OKCANCEL: return {MBID_OK, MBID_CANCEL};
-        case MB_RETRYCANCEL: return {MBID_RETRY, MBID_CANCEL};
-        case MB_ABORTRETRYIGNORE: return {MBID_ABORT, MBID_RETRY, MBID_IGNORE};
-        case MB_YESNO: return {MBID_YES, MBID_NO};
-        case MB_YESNOCANCEL: return {MBID_YES, MBID_NO, MBID_CANCEL};
-        case MB_CANCEL: return {MBID_CANCEL};
-        case MB_ENTER: return {MBID_ENTER};
-        case MB_ENTERCANCEL: return {MBID_ENTER, MBID_CANCEL};
-        default: return {MBID_OK};
+        case MB_OKCANCEL:
+            return {MBID_OK, MBID_CANCEL};
+        case MB_RETRYCANCEL:
+            return {MBID_RETRY, MBID_CANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {MBID_ABORT, MBID_RETRY, MBID_IGNORE};
+        case MB_YESNO:
+            return {MBID_YES, MBID_NO};
+        case MB_YESNOCANCEL:
+            return {MBID_YES, MBID_NO, MBID_CANCEL};
+        case MB_CANCEL:
+            return {MBID_CANCEL};
+        case MB_ENTER:
+            return {MBID_ENTER};
+        case MB_ENTERCANCEL:
+            return {MBID_ENTER, MBID_CANCEL};
+        default:
+            return {MBID_OK};
     }
 }
 
@@ -166,14 +182,22 @@ size_t MessageBoxDefault(ULONG style, size_t count) {
 
 const char* MessageBoxButtonText(USHORT mbid) {
     switch (mbid) {
-        case MBID_CANCEL: return "Cancel";
-        case MBID_ABORT: return "~Abort";
-        case MBID_RETRY: return "~Retry";
-        case MBID_IGNORE: return "~Ignore";
-        case MBID_YES: return "~Yes";
-        case MBID_NO: return "~No";
-        case MBID_ENTER: return "~Enter";
-        default: return "OK";
+        case MBID_CANCEL:
+            return "Cancel";
+        case MBID_ABORT:
+            return "~Abort";
+        case MBID_RETRY:
+            return "~Retry";
+        case MBID_IGNORE:
+            return "~Ignore";
+        case MBID_YES:
+            return "~Yes";
+        case MBID_NO:
+            return "~No";
+        case MBID_ENTER:
+            return "~Enter";
+        default:
+            return "OK";
     }
 }
 

@@ -6,7 +6,9 @@ const RESOURCETABLE*& Table() {
     return table;
 }
 
-const RESOURCETABLE* Resources() { return Table(); }
+const RESOURCETABLE* Resources() {
+    return Table();
+}
 
 const DLGTEMPLATE* FindDialog(ULONG id) {
     const RESOURCETABLE* t = Table();

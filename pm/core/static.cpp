@@ -15,10 +15,12 @@ struct StaticData : ClassData {
     HPOINTER icon = NULLHANDLE;
 };
 
-constexpr ULONG kTextFlags = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC |
-                             DT_WORDBREAK | DT_HALFTONE;
+constexpr ULONG kTextFlags =
+    DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC | DT_WORDBREAK | DT_HALFTONE;
 
-ULONG Kind(ULONG style) { return style & 0x000Fu; }
+ULONG Kind(ULONG style) {
+    return style & 0x000Fu;
+}
 
 LONG LineHeight(HPS hps) {
     FONTMETRICS fm{};
@@ -128,9 +130,12 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (Kind(w->style) == SS_ICON) LoadIcon(hwnd);
             WinInvalidateRect(hwnd, nullptr, FALSE);
             return MRFROMSHORT(TRUE);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
-        case WM_HITTEST: return MRFROMSHORT(HT_TRANSPARENT);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_STATIC);
+        case WM_HITTEST:
+            return MRFROMSHORT(HT_TRANSPARENT);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -29,11 +29,11 @@ void RegisterTestIcon() {
     for (UCHAR& c : color) c = 0x11;
     static const ICONTEMPLATE icon{1, 32, 32, 16, 16, palette, color, andMask, xorMask};
     static const ICONTEMPLATE* icons[] = {&icon};
-    static const DLGITEMTEMPLATE ok[] = {
-        {WC_BUTTON, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, DID_OK, 5, 5, 40, 14,
-         "~OK"}};
-    static const DLGTEMPLATE box{kTestDialog, "Box", FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER,
-                                 0, 0, 50, 24, 1, ok};
+    static const DLGITEMTEMPLATE ok[] = {{WC_BUTTON,
+                                          WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT,
+                                          DID_OK, 5, 5, 40, 14, "~OK"}};
+    static const DLGTEMPLATE box{
+        kTestDialog, "Box", FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, 50, 24, 1, ok};
     static const DLGTEMPLATE* dialogs[] = {&box};
     static const RESOURCETABLE table{"coretest", 1, dialogs, 1, icons};
     PmRegisterResources(&table);

@@ -8,7 +8,7 @@ using namespace dlgtest;
 namespace {
 
 class Controls : public DialogTest {
-protected:
+  protected:
     void SetUp() override {
         dlg = Load(IDD_CONTROLS);
         ASSERT_TRUE(dlg);
@@ -210,7 +210,8 @@ TEST_F(Controls, CheckStatesAreDrawnDifferently) {
         int lines = 0, darkFills = 0;
         for (const auto& op : s.drawOps()) {
             const LONG x = d.xLeft + op.x, y = d.yBottom + op.y;
-            if (op.top != dlg || x < box.xLeft || x >= box.xRight || y < box.yBottom || y >= box.yTop)
+            if (op.top != dlg || x < box.xLeft || x >= box.xRight || y < box.yBottom ||
+                y >= box.yTop)
                 continue;
             lines += op.kind == op.Line;
             darkFills += op.kind == op.Fill && op.rgb == dark && op.cx > 1 && op.cy > 1;
@@ -218,9 +219,9 @@ TEST_F(Controls, CheckStatesAreDrawnDifferently) {
         return std::pair{lines, darkFills};
     };
     const auto checked = draws(1), mixed = draws(2), clear = draws(0);
-    EXPECT_GT(checked.first, 0);    // a tick
+    EXPECT_GT(checked.first, 0);  // a tick
     EXPECT_EQ(mixed.first, 0);
-    EXPECT_GT(mixed.second, 0);     // a grey square in the box
+    EXPECT_GT(mixed.second, 0);  // a grey square in the box
     EXPECT_EQ(clear.first, 0);
     EXPECT_EQ(clear.second, checked.second);
 }

@@ -126,7 +126,8 @@ TEST_F(DialogManager, KeptOnTheScreenNearTheEdges) {
 
 TEST_F(DialogManager, MissingTemplateIsAnError) {
     Owner();
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, 99, nullptr), ULONG{DID_ERROR});
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, 99, nullptr),
+              ULONG{DID_ERROR});
     EXPECT_FALSE(WinLoadDlg(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, 99, nullptr));
     EXPECT_TRUE(DlgLog().empty());
     EXPECT_TRUE(s.isTopEnabled(owner));
@@ -163,7 +164,8 @@ TEST_F(DialogManager, ModalLoopRefusesTheOwnerButKeepsItsTimerTicking) {
         const POINTL ok = s.centreOf(WinWindowFromID(dlg, DID_OK));
         s.click(1, ok.x, ok.y);
     });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(r, ULONG{DID_OK});
     EXPECT_GE(ticksBefore, 1);
     EXPECT_GE(ticksDuring, 5);  // one a second, the dialog notwithstanding
@@ -186,7 +188,8 @@ TEST_F(DialogManager, ModalLoopRefusesTheOwnerButKeepsItsTimerTicking) {
 TEST_F(DialogManager, QuitInsideTheDialogEndsItAndReachesTheOuterLoop) {
     Owner();
     s.at(2000, [&] { s.quit(); });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(r, ULONG{DID_CANCEL});
     EXPECT_FALSE(s.topWithTitle("Test  Options"));
     EXPECT_TRUE(s.isTopEnabled(owner));
@@ -209,7 +212,8 @@ TEST_F(DialogManager, QuitInANestedDialogEndsBothAndReachesTheOuterLoopOnce) {
         s.click(1, p.x, p.y);
     });
     s.at(2000, [&] { s.quit(); });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(inner, ULONG{DID_CANCEL});
     EXPECT_EQ(r, ULONG{DID_CANCEL});
     EXPECT_EQ(s.shownTops(), std::vector<HWND>{owner});
@@ -252,7 +256,8 @@ TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) 
         focusAfter = WinQueryFocus(HWND_DESKTOP);
         s.key(VK_ESC);
     });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(r, ULONG{DID_CANCEL});
     ASSERT_TRUE(about);
     EXPECT_FALSE(optionsEnabledInAbout);
@@ -270,7 +275,8 @@ TEST_F(DialogManager, NestedDialogKeepsBothOwnersDisabledAndIsPlacedOnItsOwner) 
 TEST_F(DialogManager, ClosingTheDialogCancelsItWithoutEndingTheProgram) {
     Owner();
     s.at(1000, [&] { s.closeTop(s.topWithTitle("Test  Options")); });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(r, ULONG{DID_CANCEL});
     QMSG q{};
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE));
@@ -282,7 +288,8 @@ TEST_F(DialogManager, DismissedDuringInitDlgNeverShowsAndReturnsAtOnce) {
         WinDismissDlg(dlg, 7);
         return MRFROMSHORT(FALSE);
     };
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
     EXPECT_EQ(r, 7u);
     EXPECT_TRUE(s.isTopEnabled(owner));
     EXPECT_LT(s.now(), 1000);
@@ -291,7 +298,8 @@ TEST_F(DialogManager, DismissedDuringInitDlgNeverShowsAndReturnsAtOnce) {
 TEST_F(DialogManager, ADialogDestroyedWhileRunningGivesTheOwnerBack) {
     Owner();
     s.at(1000, [&] { WinDestroyWindow(s.topWithTitle("Test  Options")); });
-    const ULONG r = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
+    const ULONG r =
+        WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, IDD_OPTIONS, nullptr);
     EXPECT_EQ(r, ULONG{DID_ERROR});
     EXPECT_TRUE(s.isTopEnabled(owner));
 }

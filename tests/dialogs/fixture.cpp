@@ -54,12 +54,13 @@ constexpr ULONG Count(const DLGITEMTEMPLATE (&)[N]) {
     return N;
 }
 
-const DLGTEMPLATE kAbout{IDD_ABOUT, "About  Test", kDlgStyle, kDlgFlags, -20, -40, 180, 85,
-                         Count(kAboutItems), kAboutItems};
-const DLGTEMPLATE kOptions{IDD_OPTIONS, "Test  Options", kDlgStyle, kDlgFlags, -15, -112, 140, 102,
-                           Count(kOptionsItems), kOptionsItems};
-const DLGTEMPLATE kControls{IDD_CONTROLS, "Controls", kDlgStyle, kDlgFlags, 0, 0, 150, 110,
-                            Count(kControlItems), kControlItems};
+const DLGTEMPLATE kAbout{IDD_ABOUT, "About  Test", kDlgStyle, kDlgFlags,          -20,
+                         -40,       180,           85,        Count(kAboutItems), kAboutItems};
+const DLGTEMPLATE kOptions{
+    IDD_OPTIONS, "Test  Options",      kDlgStyle,    kDlgFlags, -15, -112, 140,
+    102,         Count(kOptionsItems), kOptionsItems};
+const DLGTEMPLATE kControls{IDD_CONTROLS, "Controls",           kDlgStyle,    kDlgFlags, 0, 0, 150,
+                            110,          Count(kControlItems), kControlItems};
 
 std::vector<int>& Counters() {
     static std::vector<int> c(2);
@@ -152,8 +153,12 @@ HWND DialogTest::Owner(LONG x, LONG y) {
     return owner;
 }
 
-int DialogTest::ownerTicks() const { return Counters()[0]; }
-int DialogTest::ownerMouse() const { return Counters()[1]; }
+int DialogTest::ownerTicks() const {
+    return Counters()[0];
+}
+int DialogTest::ownerMouse() const {
+    return Counters()[1];
+}
 
 HWND DialogTest::Load(USHORT id) {
     if (!owner) Owner();

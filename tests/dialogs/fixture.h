@@ -18,10 +18,21 @@ namespace dlgtest {
 // with every kind of button in two radio groups.
 enum : USHORT { IDD_ABOUT = 1, IDD_OPTIONS = 2, IDD_CONTROLS = 5 };
 enum : USHORT {
-    IDC_ABOUT = 3, IDC_HELP = 4, IDC_RESTORE = 15, IDC_SAVEPOS = 16, IDC_RECORD = 17,
+    IDC_ABOUT = 3,
+    IDC_HELP = 4,
+    IDC_RESTORE = 15,
+    IDC_SAVEPOS = 16,
+    IDC_RECORD = 17,
     IDC_ELAPSED = 18,
-    IDC_LABEL = 20, IDC_CHECK = 21, IDC_THREE = 22, IDC_PLAIN = 23,
-    IDC_RA = 31, IDC_RB = 32, IDC_RC = 33, IDC_RD = 34, IDC_GO = 40
+    IDC_LABEL = 20,
+    IDC_CHECK = 21,
+    IDC_THREE = 22,
+    IDC_PLAIN = 23,
+    IDC_RA = 31,
+    IDC_RB = 32,
+    IDC_RC = 33,
+    IDC_RD = 34,
+    IDC_GO = 40
 };
 
 struct Seen {
@@ -41,7 +52,7 @@ MRESULT EXPENTRY RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void RegisterTestResources();
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     explicit DialogTest(pm::headless::Options o = {});
     ~DialogTest() override;
 

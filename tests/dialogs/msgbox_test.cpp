@@ -10,7 +10,7 @@ using namespace dlgtest;
 namespace {
 
 class MessageBox : public DialogTest {
-protected:
+  protected:
     // Runs the box; step runs at 1 s with the box's window.
     ULONG Run(const char* caption, ULONG style, std::function<void(HWND)> step,
               const char* text = "Short text.") {
@@ -41,7 +41,8 @@ TEST_F(MessageBox, TimerFailureBoxShowsCaptionWrappedTextAndWarningAndIsModal) {
         ticksBefore = ownerTicks();
         for (const auto& op : s.drawOps()) {
             if (op.top != box) continue;
-            if (op.kind == op.Text && op.text != kCaption && op.text != "OK") lines.push_back(op.text);
+            if (op.kind == op.Text && op.text != kCaption && op.text != "OK")
+                lines.push_back(op.text);
             warningYellow |= op.kind == op.Fill && op.rgb == 0xF8D800;
         }
     });
@@ -77,10 +78,13 @@ TEST_F(MessageBox, TimerFailureBoxShowsCaptionWrappedTextAndWarningAndIsModal) {
 TEST_F(MessageBox, KeptOnTheScreenWhenTheOwnerIsAtItsEdge) {
     Owner(0, 746);
     RECTL rect{};
-    const ULONG r = Run(kCaption, MB_OK | MB_ICONEXCLAMATION, [&](HWND box) {
-        rect = s.screenRect(box);
-        s.key(VK_ENTER);
-    }, kText);
+    const ULONG r = Run(
+        kCaption, MB_OK | MB_ICONEXCLAMATION,
+        [&](HWND box) {
+            rect = s.screenRect(box);
+            s.key(VK_ENTER);
+        },
+        kText);
     EXPECT_EQ(r, ULONG{MBID_OK});
     EXPECT_GE(rect.xLeft, 0);
     EXPECT_LE(rect.yTop, 768);
@@ -91,15 +95,15 @@ TEST_F(MessageBox, KeysAndButtonsOfTheStyles) {
     Owner();
     struct Case {
         ULONG style;
-        USHORT vk;      // pressed at 1 s, or 0 to click `click`
-        USHORT click;   // button to click after the key (0: none)
+        USHORT vk;     // pressed at 1 s, or 0 to click `click`
+        USHORT click;  // button to click after the key (0: none)
         ULONG want;
     } cases[] = {
-        {MB_OK, VK_ESC, 0, MBID_OK},                          // one button: Esc is it
+        {MB_OK, VK_ESC, 0, MBID_OK},  // one button: Esc is it
         {MB_OKCANCEL, VK_ESC, 0, MBID_CANCEL},
         {MB_OKCANCEL, VK_ENTER, 0, MBID_OK},
-        {MB_YESNO | MB_DEFBUTTON2, VK_ENTER, 0, MBID_NO},     // the default is the focus
-        {MB_YESNO, VK_ESC, MBID_YES, MBID_YES},               // no Cancel: Esc does nothing
+        {MB_YESNO | MB_DEFBUTTON2, VK_ENTER, 0, MBID_NO},  // the default is the focus
+        {MB_YESNO, VK_ESC, MBID_YES, MBID_YES},            // no Cancel: Esc does nothing
         {MB_YESNOCANCEL | MB_ICONQUESTION, 0, MBID_CANCEL, MBID_CANCEL},
         {MB_RETRYCANCEL | MB_ICONHAND, VK_TAB, 0, MBID_RETRY},  // Tab, then Enter below
     };

@@ -11,7 +11,9 @@ namespace {
 
 constexpr ULONG G = WS_GROUP, T = WS_TABSTOP;
 
-NavItem Static(ULONG style = G, char m = 0) { return NavItem{style, DLGC_STATIC, true, m}; }
+NavItem Static(ULONG style = G, char m = 0) {
+    return NavItem{style, DLGC_STATIC, true, m};
+}
 NavItem Button(ULONG style, char m = 0, bool usable = true, ULONG code = DLGC_BUTTON) {
     return NavItem{style, code, usable, m};
 }
@@ -36,8 +38,8 @@ TEST(DialogNav, TabStopsWrapBothWaysAndSkipUnusableOnes) {
         int from;
         bool back;
         int want;
-    } cases[] = {{-1, false, 1}, {1, false, 2}, {5, false, 1}, {8, false, 1}, {7, false, 1},
-                 {1, true, 5},   {3, true, 2},  {-1, true, 5}};
+    } cases[] = {{-1, false, 1}, {1, false, 2}, {5, false, 1}, {8, false, 1},
+                 {7, false, 1},  {1, true, 5},  {3, true, 2},  {-1, true, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(pm::NextTabStop(items, c.from, c.back), c.want) << c.from << " " << c.back;
     items[2].usable = false;
@@ -114,11 +116,11 @@ TEST(DialogPlacement, KeptOnTheScreenWithTheTitleBarFirst) {
         RECTL in;
         RECTL want;
     } cases[] = {
-        {{10, 20, 110, 70}, {10, 20, 110, 70}},           // fits: unchanged
-        {{-26, -266, 225, 2}, {0, 0, 251, 268}},          // off the lower-left
-        {{980, 700, 1080, 800}, {924, 668, 1024, 768}},   // off the upper-right
-        {{-5, 100, 1100, 200}, {0, 100, 1105, 200}},      // wider than the screen
-        {{10, -50, 60, 900}, {10, -182, 60, 768}},        // taller: top edge visible
+        {{10, 20, 110, 70}, {10, 20, 110, 70}},          // fits: unchanged
+        {{-26, -266, 225, 2}, {0, 0, 251, 268}},         // off the lower-left
+        {{980, 700, 1080, 800}, {924, 668, 1024, 768}},  // off the upper-right
+        {{-5, 100, 1100, 200}, {0, 100, 1105, 200}},     // wider than the screen
+        {{10, -50, 60, 900}, {10, -182, 60, 768}},       // taller: top edge visible
     };
     for (const Case& c : cases) {
         const RECTL r = pm::KeepOnScreen(c.in, 1024, 768);
