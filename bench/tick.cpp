@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "pm/core/seams.h"
-#include "pm/drivers/headless/headless.h"
+#include "pm/sys/seams.h"
+#include "pm/testing/session.h"
 
 int BENCH_ENTRY();  // the program's main, as its tests reach it
 

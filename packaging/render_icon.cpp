@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pm/core/resources.h"
+#include "pm/win/resources.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pm/drivers/headless/headless.h"
+#include "pm/testing/session.h"
 #include "pm/pm.h"
 
 namespace coretest {

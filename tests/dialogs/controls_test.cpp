@@ -1,7 +1,7 @@
 // The buttons: what clicks and keys do to their states, what their owner hears, and the
 // dialog's keyboard interface (Tab, arrows, Space, Enter, Esc, mnemonics).
 #include "fixture.h"
-#include "pm/core/theme.h"
+#include "pm/win/theme.h"
 
 using namespace dlgtest;
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "fixture.h"
-#include "pm/core/msgbox.h"
+#include "pm/win/msgbox.h"
 
 using namespace dlgtest;
 

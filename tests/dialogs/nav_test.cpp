@@ -1,9 +1,9 @@
 // The keyboard order rules on snapshots of controls, and the placement rules, as tables.
 #include <gtest/gtest.h>
 
-#include "pm/core/dialog.h"
-#include "pm/core/dialog_nav.h"
-#include "pm/core/static.h"
+#include "pm/win/dialog.h"
+#include "pm/win/dialog_nav.h"
+#include "pm/win/static.h"
 
 using pm::NavItem;
 

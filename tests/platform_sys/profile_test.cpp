@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "pm/core/seams.h"
+#include "pm/prf/seams.h"
 #include "pm/pm.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "pm/core/seams.h"
+#include "pm/sys/seams.h"
 #include "pm/pm.h"
 
 namespace {

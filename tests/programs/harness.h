@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pm/core/seams.h"
-#include "pm/drivers/headless/headless.h"
+#include "pm/prf/seams.h"
+#include "pm/sys/seams.h"
+#include "pm/testing/session.h"
 #include "pm/pm.h"
 #include "shell/shell.h"
 

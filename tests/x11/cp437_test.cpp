@@ -1,4 +1,4 @@
-#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/common/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 #include "pm/pm.h"
 
 namespace {

@@ -1,13 +1,5 @@
-// headless.h - a deterministic driver for behaviour tests.
-//
-// A screen of a chosen size, fixed font metrics, a virtual clock, and input injected as
-// pointer and key events at screen points, so that hit-testing, double clicks, drags and
-// keyboard focus go through the core exactly as real input does.
-//
-// Time only moves when the program waits: whenever the queue is empty, the clock jumps to
-// the earlier of the next timer and the next scheduled step, and runs that step. A test
-// therefore schedules what the user does (Session::at) and then runs the program, or
-// pumps the queue itself (runUntilIdle, runFor).
+// headless.h - a deterministic driver for behaviour tests: its options and the drawing
+// it records. pm/testing/session.h drives it (virtual clock, scripted input).
 //
 // Fixed metrics: the font's cells are 7 pixels wide; ascent 15, descent 4 (height 19);
 // border 1, dialog border 3, title bar 20, menu line 20; double click 400 ms, 4 pixels.
@@ -17,7 +9,6 @@
 #define PM_DRIVERS_HEADLESS_HEADLESS_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,74 +34,6 @@ struct DrawOp {
     int x, y, cx, cy;
     uint32_t rgb;
     std::string text;
-};
-
-// Installs the headless driver for the next WinInitialize; uninstalls it when destroyed.
-// One Session at a time.
-class Session {
-  public:
-    explicit Session(Options options = {});
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    static Session* current();
-
-    // The virtual clock, in ms since the session began.
-    int64_t now() const;
-    // Runs step when the clock reaches ms (or at once if it already has), at an idle point.
-    void at(int64_t ms, std::function<void()> step);
-    void after(int64_t deltaMs, std::function<void()> step);
-
-    // Test knobs.
-    void setFreeTimers(int n);
-    // The program is busy for ms: the clock moves on, nothing else happens meanwhile.
-    void stall(int64_t ms);
-    void setBootMs(uint64_t msSinceBootNow);  // QSV_MS_COUNT from now on continues from here
-
-    // Input at screen points (platform coordinates, y up). Buttons: 1 left, 2 right, 3 middle.
-    // While a button is held, the window it went down in keeps the pointer (like X's
-    // implicit grab); a popup that grabs gets all pointer input. Called from a test, each
-    // of these plays out at once (the queue is pumped); called from a step, it happens
-    // once the program's loop waits again.
-    void move(int x, int y);
-    void press(int button, int x, int y);
-    void release(int button, int x, int y);
-    void click(int button, int x, int y);        // press and release, no time passing
-    void doubleClick(int button, int x, int y);  // two clicks within the double-click time
-    void drag(int button, int x0, int y0, int x1, int y1);
-    // A key to the window that has the focus: vk is VK_* or 0, ch a character or 0,
-    // mods KC_SHIFT / KC_CTRL / KC_ALT. Sends the press and the release.
-    void key(uint16_t vk, uint16_t ch = 0, uint32_t mods = 0);
-    void typeChar(char ch, uint32_t mods = 0) { key(0, static_cast<uint8_t>(ch), mods); }
-
-    // What the window manager and the system do.
-    void closeTop(HWND top);               // the window manager's close button
-    void quit();                           // SIGTERM: end through the normal teardown
-    void moveTop(HWND top, int x, int y);  // the window manager moved it
-    void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
-
-    // Pumping without a program loop (core tests): dispatch until the queue is empty.
-    void runUntilIdle();
-    // Dispatch, letting the virtual clock run forward by ms (timers fire, steps run).
-    void runFor(int64_t ms);
-
-    // What is on the screen.
-    std::vector<HWND> shownTops() const;                // visible top-level windows, top-most first
-    HWND topWithTitle(const std::string& title) const;  // visible top-level, or 0
-    RECTL screenRect(HWND hwnd) const;                  // any window's rectangle on the screen
-    POINTL centreOf(HWND hwnd) const;
-    std::string textOf(HWND hwnd) const;  // WinQueryWindowText
-    bool isTopEnabled(HWND top) const;
-    const std::vector<DrawOp>& drawOps() const;
-    void clearDrawOps();
-    int presentCount(HWND top) const;  // endPaint calls for top
-    bool grabbed(HWND top) const;      // popup holds the grab
-    int iconWidth(HWND top) const;     // width of the icon it was given, or 0
-
-  private:
-    struct Impl;
-    Impl* impl_;
 };
 
 }  // namespace pm::headless

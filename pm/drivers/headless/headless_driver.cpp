@@ -1,7 +1,5 @@
 #include "pm/drivers/headless/headless_driver.h"
 
-#include "pm/core/paint.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +7,8 @@
 namespace pm::headless {
 namespace {
 
-IRect Clip(IRect a, IRect b) {
-    return pm::Intersect(a, b);
-}
-
 bool Meets(IRect a, IRect b) {
-    const IRect c = Clip(a, b);
+    const IRect c = Intersect(a, b);
     return c.cx > 0 && c.cy > 0;
 }
 
@@ -23,9 +17,9 @@ class RecordingCanvas final : public Canvas {
   public:
     RecordingCanvas(State& s, HWND top) : s_(s), top_(top) {}
     void begin(IRect dirty) { dirty_ = clip_ = dirty; }
-    void setClip(IRect r) override { clip_ = Clip(r, dirty_); }
+    void setClip(IRect r) override { clip_ = Intersect(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
-        const IRect c = Clip(r, clip_);
+        const IRect c = Intersect(r, clip_);
         if (c.cx <= 0 || c.cy <= 0) return;
         s_.ops.push_back(DrawOp{top_, DrawOp::Fill, c.x, c.y, c.cx, c.cy, rgb, {}});
     }
@@ -241,7 +235,7 @@ Canvas* HeadlessDriver::beginPaint(HWND top, IRect dirty) {
     if (!t || it == canvases_.end()) return nullptr;
     // One canvas per window for its whole life, so a repaint allocates nothing.
     auto* c = static_cast<RecordingCanvas*>(it->second.get());
-    c->begin(Clip(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
+    c->begin(Intersect(dirty, IRect{0, 0, t->rect.cx, t->rect.cy}));
     return c;
 }
 

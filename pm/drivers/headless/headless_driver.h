@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 #include "pm/drivers/headless/headless.h"
 
 namespace pm::headless {

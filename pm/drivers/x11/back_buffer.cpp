@@ -4,21 +4,11 @@
 #include <string>
 
 #include "pm/drivers/x11/connection.h"
-#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/common/cp437.h"
 #include "pm/drivers/x11/font.h"
 #include "pm/drivers/x11/icon_cache.h"
 
 namespace pm::x11 {
-namespace {
-
-IRect Intersect(IRect a, IRect b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.cx, b.x + b.cx), y1 = std::min(a.y + a.cy, b.y + b.cy);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-}  // namespace
-
 BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx,
                        int cy)
     : conn_(conn), font_(font), icons_(icons), window_(window) {

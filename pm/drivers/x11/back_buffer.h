@@ -8,7 +8,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 
 namespace pm::x11 {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 #include "pm/drivers/x11/connection.h"
 #include "pm/drivers/x11/x11_driver.h"
 

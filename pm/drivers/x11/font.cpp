@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pm/drivers/x11/connection.h"
-#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/common/cp437.h"
 
 namespace pm::x11 {
 

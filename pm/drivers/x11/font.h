@@ -6,7 +6,7 @@
 
 #include <X11/Xft/Xft.h>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 
 namespace pm::x11 {
 

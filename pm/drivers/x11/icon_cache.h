@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 
 namespace pm::x11 {
 

@@ -3,7 +3,7 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
-#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/common/cp437.h"
 #include "pm/pm.h"
 
 namespace pm::x11 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pm/drivers/x11/connection.h"
-#include "pm/drivers/x11/cp437.h"
+#include "pm/drivers/common/cp437.h"
 
 namespace pm::x11 {
 namespace {

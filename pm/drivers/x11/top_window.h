@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 #include "pm/drivers/x11/back_buffer.h"
 
 namespace pm::x11 {

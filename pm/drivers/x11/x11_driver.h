@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "pm/core/driver.h"
+#include "pm/win/driver.h"
 
 namespace pm::x11 {
 

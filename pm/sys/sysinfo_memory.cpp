@@ -1,0 +1,135 @@
+#include "pm/sys/sysinfo_memory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <limits>
+#include <optional>
+
+namespace pm::sys {
+namespace {
+
+// /proc/meminfo is about 1.5 KiB; a file that fills this is not the one we know. Read
+// into the stack: a monitor may ask every second.
+constexpr size_t kMaxFileBytes = 16 * 1024;
+using FileBuffer = std::array<char, kMaxFileBytes + 1>;
+
+// The whole of a small file, or nothing if it cannot be read or is absurdly large.
+std::optional<std::string_view> ReadSmallFile(const std::string& path, FileBuffer& buf) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    size_t used = 0;
+    bool ok = true;
+    while (used < buf.size()) {
+        ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok || used > kMaxFileBytes) return std::nullopt;
+    return std::string_view(buf.data(), used);
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// "   1234 kB" (the part after the colon) as kB, or nothing for anything else.
+std::optional<uint64_t> ParseKb(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (i == s.size() || s[i] < '0' || s[i] > '9') return std::nullopt;
+    uint64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        auto digit = static_cast<uint64_t>(s[i] - '0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (s.substr(i, 2) != "kB") return std::nullopt;
+    for (i += 2; i < s.size(); ++i) {
+        if (!IsBlank(s[i]) && s[i] != '\r') return std::nullopt;
+    }
+    return value;
+}
+
+// The fields a figure is made of, each found exactly once.
+struct Fields {
+    static constexpr std::string_view kNames[] = {"MemAvailable", "SwapFree", "CommitLimit",
+                                                  "Committed_AS"};
+    enum { MemAvailable, SwapFree, CommitLimit, CommittedAS, kCount };
+    std::optional<uint64_t> kb[kCount];
+    bool garbled[kCount] = {};
+};
+
+Fields ParseMeminfo(std::string_view text) {
+    Fields f;
+    while (!text.empty()) {
+        size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view name = line.substr(0, colon);
+        for (int k = 0; k < Fields::kCount; ++k) {
+            if (name != Fields::kNames[k]) continue;
+            auto kb = ParseKb(line.substr(colon + 1));
+            // A field given twice cannot be trusted either way.
+            if (!kb || f.kb[k]) f.garbled[k] = true;
+            f.kb[k] = kb;
+        }
+    }
+    return f;
+}
+
+// Bytes from kB, or nothing when the count is beyond what a signed 64-bit figure holds.
+std::optional<int64_t> KbToBytes(uint64_t kb) {
+    if (kb > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 1024) return std::nullopt;
+    return static_cast<int64_t>(kb * 1024);
+}
+
+std::optional<int> ParseOvercommitMode(std::string_view s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || IsBlank(s.back()))) {
+        s.remove_suffix(1);
+    }
+    if (s.size() != 1 || s[0] < '0' || s[0] > '2') return std::nullopt;
+    return s[0] - '0';
+}
+
+}  // namespace
+
+MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) {
+    constexpr MemFigure kInvalid{ERROR_INVALID_DATA, 0};
+    auto mode = ParseOvercommitMode(overcommit);
+    if (!mode) return kInvalid;
+    Fields f = ParseMeminfo(meminfo);
+    auto field = [&f](int k) -> std::optional<int64_t> {
+        if (f.garbled[k] || !f.kb[k]) return std::nullopt;
+        return KbToBytes(*f.kb[k]);
+    };
+    if (*mode == 2) {
+        auto limit = field(Fields::CommitLimit);
+        auto committed = field(Fields::CommittedAS);
+        if (!limit || !committed) return kInvalid;
+        // Committed_AS may pass the limit (memory committed before the mode was set).
+        return {NO_ERROR, *limit > *committed ? *limit - *committed : 0};
+    }
+    auto avail = field(Fields::MemAvailable);
+    auto swap = field(Fields::SwapFree);
+    if (!avail || !swap || *avail > std::numeric_limits<int64_t>::max() - *swap) return kInvalid;
+    return {NO_ERROR, *avail + *swap};
+}
+
+MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath) {
+    FileBuffer meminfoBuf, overcommitBuf;
+    auto meminfo = ReadSmallFile(meminfoPath, meminfoBuf);
+    auto overcommit = ReadSmallFile(overcommitPath, overcommitBuf);
+    if (!meminfo || !overcommit) return {ERROR_READ_FAULT, 0};
+    return MemoryFromText(*meminfo, *overcommit);
+}
+
+}  // namespace pm::sys

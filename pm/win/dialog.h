@@ -1,0 +1,46 @@
+// dialog.h - the dialog manager's inside: dialog frames built from templates (or, for
+// the message box, from code), dialog units, placement on the screen, the modal loop's
+// bookkeeping, and the registration of the control classes.
+#ifndef PM_WIN_DIALOG_H
+#define PM_WIN_DIALOG_H
+
+#include "pm/pmwin.h"
+
+namespace pm {
+
+// Registers WC_BUTTON, WC_STATIC and the message box's private classes (WinInitialize).
+void RegisterDialogClasses(HAB hab);
+
+// Dialog units of a font: x unit = average character width / 4, y unit = height / 8.
+struct DialogUnits {
+    LONG ave = 4;
+    LONG height = 8;
+    LONG x(LONG du) const { return du * ave / 4; }
+    LONG y(LONG du) const { return du * height / 8; }
+};
+DialogUnits UnitsOf(HWND hwnd);
+
+// Moves a rectangle (screen pixels) as little as needed to lie on a screen of cx by cy;
+// one larger than the screen keeps its left and top edges visible (title bar first).
+RECTL KeepOnScreen(RECTL r, LONG cxScreen, LONG cyScreen);
+
+// A hidden dialog frame, not yet sized.
+HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id);
+// Sizes the frame so that its client area (inside the border, below the title bar) is
+// cx by cy pixels; the dialog's controls are placed relative to that area.
+void SetDialogClientSize(HWND dlg, LONG cx, LONG cy);
+// Puts the dialog's lower-left corner at pt (screen pixels), kept on the screen.
+void PlaceDialog(HWND dlg, POINTL pt);
+// A control at (x, y) relative to the dialog's client area, owned by the dialog.
+HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
+                      LONG cy);
+// Subclasses the frame with proc, sends WM_INITDLG, places the focus and shows it.
+void StartDialog(HWND dlg, PFNWP proc, PVOID createParams);
+
+// The dialog's keyboard interface (WM_CHAR in WinDefDlgProc): Tab, arrows, Enter, Esc
+// and mnemonics. False for a key it has no use for.
+bool HandleDialogKey(HWND dlg, MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm
+
+#endif  // PM_WIN_DIALOG_H

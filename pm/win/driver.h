@@ -1,0 +1,211 @@
+// driver.h - the narrow interface between the core and a display driver.
+//
+// The core owns every behaviour: the window tree, hit-testing, double clicks, capture,
+// the move loop, menus, dialogs and all painting decisions. A driver only shows
+// top-level windows, draws what the core tells it to into a back buffer and presents
+// it, measures text in its one font, tells the time, and delivers raw input.
+//
+// Every top-level window of the core (a child of HWND_DESKTOP: frames, dialogs, the
+// message box, menu pull-downs) has one native window in the driver, keyed by its HWND.
+// All coordinates crossing this interface are platform pixels, y up: screen rectangles
+// have their origin at the screen's lower-left corner, canvas and input coordinates at
+// the top-level window's lower-left corner. A driver converts to its own system.
+//
+// Driver's methods all have harmless defaults, so this class is also the null driver.
+#ifndef PM_WIN_DRIVER_H
+#define PM_WIN_DRIVER_H
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "pm/pmwin.h"
+
+namespace pm {
+
+struct IRect {
+    int x = 0, y = 0, cx = 0, cy = 0;  // lower-left corner and size
+};
+
+inline bool Empty(IRect r) {
+    return r.cx <= 0 || r.cy <= 0;
+}
+
+// The overlap of a and b; empty (at the nearer corner) when they do not meet.
+inline IRect Intersect(IRect a, IRect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.cx, b.x + b.cx), y1 = std::min(a.y + a.cy, b.y + b.cy);
+    if (x1 <= x0 || y1 <= y0) return IRect{x0, y0, 0, 0};
+    return IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The smallest rectangle holding both; an empty one counts for nothing.
+inline IRect Unite(IRect a, IRect b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.cx, b.x + b.cx), y1 = std::max(a.y + a.cy, b.y + b.cy);
+    return IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+inline IRect FromRectl(const RECTL& r) {
+    return IRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
+struct FontInfo {
+    int ascent = 12;
+    int descent = 3;
+    int aveCharWidth = 7;
+    int maxCharInc = 12;
+    int height() const { return ascent + descent; }
+};
+
+// Sizes and times of the look and feel; every metric the core uses comes from here.
+struct Metrics {
+    int border = 1;           // thin frame border (FCF_BORDER)
+    int dlgBorder = 3;        // dialog border (FCF_DLGBORDER)
+    int titleBarHeight = 20;  // title bar, which also sizes the system-menu button
+    int menuItemHeight = 20;  // one text line of a pull-down
+    int dblClickMs = 400;     // second press within this time...
+    int dblClickDx = 4;       // ...and this distance makes a double click
+    int dblClickDy = 4;
+    int dragDx = 4;  // a press that moves this far is a drag, not a click
+    int dragDy = 4;
+    int iconSize = 32;
+};
+
+// A decoded icon: cx * cy pixels, rows top to bottom, 0xAARRGGBB with alpha 0 or 255.
+// Pixels that invert what lies below are given as opaque black.
+struct IconImage {
+    int cx = 0, cy = 0;
+    const uint32_t* argb = nullptr;
+};
+
+// The drawing surface of one top-level window during one paint. Colours are 0xRRGGBB.
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+    virtual void setClip(IRect r) = 0;  // drawing outside r is discarded
+    virtual void fill(IRect r, uint32_t rgb) = 0;
+    virtual void line(int x0, int y0, int x1, int y1, uint32_t rgb) = 0;  // both ends drawn
+    // Text in the driver's font, starting at x with its baseline at y.
+    virtual void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) = 0;
+    virtual void icon(int x, int y, const IconImage& img) = 0;  // (x, y): lower-left corner
+};
+
+enum class TopKind {
+    Frame,   // an application's main window: managed, in the taskbar
+    Dialog,  // a dialog or message box: managed, transient for its owner
+    Popup,   // a menu pull-down: unmanaged, above everything, grabs input while shown
+};
+
+struct TopSpec {
+    TopKind kind = TopKind::Frame;
+    HWND owner = NULLHANDLE;   // top-level owner (dialogs, popups), or none
+    const char* program = "";  // resource table's program name, for WM_CLASS
+    IRect rect;                // screen rectangle
+};
+
+// Where a driver delivers input. Implemented by the core.
+class InputSink {
+  public:
+    virtual ~InputSink() = default;
+    // button: platform numbering, 1 left, 2 right, 3 middle. (x, y) relative to top.
+    virtual void button(HWND top, int x, int y, int button, bool down, uint32_t kcFlags,
+                        int64_t timeMs) = 0;
+    virtual void motion(HWND top, int x, int y, uint32_t kcFlags, int64_t timeMs) = 0;
+    // vk: VK_* or 0; ch: code page 437 character or 0; kcFlags: KC_* (KC_KEYUP on release)
+    virtual void key(HWND top, uint16_t vk, uint16_t ch, uint32_t kcFlags) = 0;
+    virtual void closeRequest(HWND top) = 0;         // the window manager's close
+    virtual void moved(HWND top, int x, int y) = 0;  // new screen position (lower-left)
+    virtual void focusChanged(HWND top, bool gained) = 0;
+    virtual void exposed(HWND top) = 0;  // contents lost: repaint all of it
+    virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
+};
+
+class Driver {
+  public:
+    virtual ~Driver() = default;
+
+    virtual int screenWidth() { return 1024; }
+    virtual int screenHeight() { return 768; }
+    virtual FontInfo font() { return {}; }
+    virtual int textWidth(const char* /*cp437*/, int len) { return len * font().aveCharWidth; }
+    virtual Metrics metrics() { return {}; }
+
+    // Monotonic milliseconds; the core's timers run on this clock.
+    virtual int64_t nowMs() { return 0; }
+    // Blocks until input has been delivered to sink or until deadlineMs (on the nowMs
+    // clock) has come; deadlineMs < 0 means no deadline. May return early at any time.
+    virtual void wait(int64_t deadlineMs, InputSink& sink) {
+        (void)deadlineMs;
+        (void)sink;
+    }
+
+    virtual void createTop(HWND top, const TopSpec& spec) {
+        (void)top;
+        (void)spec;
+    }
+    virtual void destroyTop(HWND top) { (void)top; }
+    virtual void setTopRect(HWND top, IRect screenRect) {
+        (void)top;
+        (void)screenRect;
+    }
+    virtual void showTop(HWND top, bool visible) {
+        (void)top;
+        (void)visible;
+    }
+    virtual void setTopTitle(HWND top, const char* cp437) {
+        (void)top;
+        (void)cp437;
+    }
+    virtual void setTopIcon(HWND top, const IconImage& icon) {
+        (void)top;
+        (void)icon;
+    }
+    virtual void activateTop(HWND top) { (void)top; }
+    // Input to top is refused (a modal dialog is up) or allowed again.
+    virtual void setTopEnabled(HWND top, bool enabled) {
+        (void)top;
+        (void)enabled;
+    }
+
+    // Painting: the canvas stays valid until endPaint, which presents the dirty area.
+    virtual Canvas* beginPaint(HWND top, IRect dirty) {
+        (void)top;
+        (void)dirty;
+        return nullptr;
+    }
+    virtual void endPaint(HWND top) { (void)top; }
+
+    // Moving a top-level window by the pointer. Returns true when the window manager
+    // takes over the move (the driver reports the result through InputSink::moved);
+    // false makes the core run its own move loop with pointer capture.
+    virtual bool startMove(HWND top, int screenX, int screenY, int button) {
+        (void)top;
+        (void)screenX;
+        (void)screenY;
+        (void)button;
+        return false;
+    }
+    // Pointer and keyboard grab for a popup while it is shown.
+    virtual void grab(HWND top, bool on) {
+        (void)top;
+        (void)on;
+    }
+};
+
+// The driver in use. WinInitialize installs CreateDefaultDriver() unless a driver has
+// been installed before it (as the headless driver's tests do).
+Driver& CurrentDriver();
+bool HasDriver();
+void InstallDriver(std::unique_ptr<Driver> driver);
+std::unique_ptr<Driver> ReleaseDriver();
+
+// Defined by the driver library that a program links (X11 for the programs, headless for
+// the tests). May print a line on standard error and exit(1) when no display is there.
+std::unique_ptr<Driver> CreateDefaultDriver();
+
+}  // namespace pm
+
+#endif  // PM_WIN_DRIVER_H

@@ -1,0 +1,29 @@
+#include "pm/win/driver.h"
+
+namespace pm {
+namespace {
+std::unique_ptr<Driver>& Slot() {
+    static std::unique_ptr<Driver> driver;
+    return driver;
+}
+}  // namespace
+
+Driver& CurrentDriver() {
+    if (!Slot()) Slot() = CreateDefaultDriver();
+    if (!Slot()) Slot() = std::make_unique<Driver>();  // the null driver
+    return *Slot();
+}
+
+bool HasDriver() {
+    return Slot() != nullptr;
+}
+
+void InstallDriver(std::unique_ptr<Driver> driver) {
+    Slot() = std::move(driver);
+}
+
+std::unique_ptr<Driver> ReleaseDriver() {
+    return std::move(Slot());
+}
+
+}  // namespace pm

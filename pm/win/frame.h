@@ -1,0 +1,30 @@
+// frame.h - the frame window class (WC_FRAME) and its title bar (WC_TITLEBAR): frame
+// controls from the FCF_ flags, their layout inside the border, and the frame's default
+// handling of close, move, Alt+Space and Alt+F4.
+#ifndef PM_WIN_FRAME_H
+#define PM_WIN_FRAME_H
+
+#include "pm/win/window.h"
+#include "pm/pmwin.h"
+
+namespace pm {
+
+struct FrameData : ClassData {
+    ULONG fcf = 0;               // FCF_ flags it was created with
+    HPOINTER icon = NULLHANDLE;  // FCF_ICON
+};
+
+// The frame class's own procedure: what a subclassed frame (or a dialog) passes on to.
+MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void RegisterFrameClasses(HAB hab);
+
+// Places the frame controls (system menu, title bar, client) inside the border.
+void FrameLayout(HWND frame);
+int FrameBorderWidth(const Window* frame);
+int FrameTitleHeight(const Window* frame);
+HPOINTER FrameIcon(HWND frame);
+
+}  // namespace pm
+
+#endif  // PM_WIN_FRAME_H

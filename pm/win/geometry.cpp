@@ -1,0 +1,202 @@
+// Position, size, z-order and visibility of windows; coordinate mapping; system values.
+#include <algorithm>
+
+#include "pm/win/focus.h"
+#include "pm/win/frame.h"
+#include "pm/win/paint.h"
+#include "pm/win/window.h"
+
+using namespace pm;
+
+namespace {
+
+void InvalidateInParent(const Window& w, IRect r) {
+    if (w.parent == HWND_DESKTOP) return;
+    InvalidateWindow(w.parent, &r);
+}
+
+void Raise(Window& w, HWND behind) {
+    Window* p = FindOrDesktop(w.parent);
+    if (!p) return;
+    auto& c = p->children;
+    c.erase(std::remove(c.begin(), c.end(), w.hwnd), c.end());
+    if (behind == HWND_BOTTOM) {
+        c.insert(c.begin(), w.hwnd);
+        return;
+    }
+    auto at = std::find(c.begin(), c.end(), behind);
+    if (behind == HWND_TOP || at == c.end())
+        c.push_back(w.hwnd);
+    else
+        c.insert(at, w.hwnd);  // directly below `behind`
+}
+
+void Show(HWND hwnd, bool show) {
+    Window* w = Find(hwnd);
+    if (!w || ((w->style & WS_VISIBLE) != 0) == show) return;
+    if (show) {
+        w->style |= WS_VISIBLE;
+        if (w->native) {
+            Raise(*w, HWND_TOP);
+            CurrentDriver().showTop(hwnd, true);
+        }
+        InvalidateWindow(hwnd, nullptr);
+        if (w->native && w->kind != TopKind::Popup) TopShown(hwnd);
+    } else {
+        w->style &= ~WS_VISIBLE;
+        ValidateWindow(hwnd);
+        if (w->native) {
+            CurrentDriver().showTop(hwnd, false);
+            TopHidden(hwnd);
+        } else {
+            InvalidateInParent(*w, IRect{w->x, w->y, w->cx, w->cy});
+        }
+    }
+    WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
+}
+
+bool Inside(const Window* w, LONG x, LONG y) {
+    return x >= w->x && y >= w->y && x < w->x + w->cx && y < w->y + w->cy;
+}
+
+HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
+    Window* w = Find(hwnd);
+    if (!w) return NULLHANDLE;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        Window* c = Find(*it);
+        if (!c || !(c->style & WS_VISIBLE) || !Inside(c, x, y)) continue;
+        return deep ? ChildAt(*it, x - c->x, y - c->y, true) : *it;
+    }
+    return hwnd;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                              ULONG fl) {
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    const IRect old{w->x, w->y, w->cx, w->cy};
+    const bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
+    cx = std::max<LONG>(cx, 0);
+    cy = std::max<LONG>(cy, 0);
+    const bool sized = (fl & SWP_SIZE) && (cx != w->cx || cy != w->cy);
+    if (moved) {
+        w->x = x;
+        w->y = y;
+    }
+    if (sized) {
+        w->cx = cx;
+        w->cy = cy;
+    }
+    if (w->native && (moved || sized))
+        CurrentDriver().setTopRect(hwnd, IRect{w->x, w->y, w->cx, w->cy});
+    if (fl & SWP_ZORDER) Raise(*w, hwndInsertBehind);
+    if (sized) {
+        if (IsClass(w, WC_FRAME)) FrameLayout(hwnd);
+        InvalidateWindow(hwnd, nullptr);
+        WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(cx, cy));
+    }
+    w = Find(hwnd);
+    if (!w) return TRUE;
+    if (!w->native && (moved || sized) && (w->style & WS_VISIBLE)) {
+        InvalidateInParent(*w, old);
+        InvalidateInParent(*w, IRect{w->x, w->y, w->cx, w->cy});
+    }
+    if (moved && w->cls && (w->cls->style & CS_MOVENOTIFY))
+        WinSendMsg(hwnd, WM_MOVE, MPVOID, MPVOID);
+    if (fl & SWP_SHOW) Show(hwnd, true);
+    if (fl & SWP_HIDE) Show(hwnd, false);
+    if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    return TRUE;
+}
+
+BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
+    Window* w = FindOrDesktop(hwnd);
+    if (!w || !prcl) return FALSE;
+    *prcl = RECTL{0, 0, w->cx, w->cy};
+    return TRUE;
+}
+
+BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
+    if (!Find(hwnd)) return FALSE;
+    Show(hwnd, fShow != FALSE);
+    return TRUE;
+}
+
+BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && IsShown(w) ? TRUE : FALSE;
+}
+
+BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+    Window* from = FindOrDesktop(hwndFrom);
+    Window* to = FindOrDesktop(hwndTo);
+    if (!from || !to || !prgptl || cwpt < 0) return FALSE;
+    const POINTL a = hwndFrom == HWND_DESKTOP ? POINTL{0, 0} : ScreenOrigin(from);
+    const POINTL b = hwndTo == HWND_DESKTOP ? POINTL{0, 0} : ScreenOrigin(to);
+    for (LONG i = 0; i < cwpt; ++i) {
+        prgptl[i].x += a.x - b.x;
+        prgptl[i].y += a.y - b.y;
+    }
+    return TRUE;
+}
+
+HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
+    if (!pptl) return NULLHANDLE;
+    if (hwnd == HWND_DESKTOP) {
+        const auto& tops = Desktop().children;
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            Window* t = Find(*it);
+            if (!t || !(t->style & WS_VISIBLE) || !Inside(t, pptl->x, pptl->y)) continue;
+            return fChildren ? ChildAt(*it, pptl->x - t->x, pptl->y - t->y, true) : *it;
+        }
+        return HWND_DESKTOP;
+    }
+    Window* w = Find(hwnd);
+    if (!w || pptl->x < 0 || pptl->y < 0 || pptl->x >= w->cx || pptl->y >= w->cy) return NULLHANDLE;
+    return ChildAt(hwnd, pptl->x, pptl->y, fChildren != FALSE);
+}
+
+LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
+    if (hwndDesktop != HWND_DESKTOP) return 0;  // the values are the desktop's only
+    Driver& d = CurrentDriver();
+    const Metrics m = d.metrics();
+    switch (iSysValue) {
+        case SV_CXSCREEN:
+            return d.screenWidth();
+        case SV_CYSCREEN:
+            return d.screenHeight();
+        case SV_CXBORDER:
+        case SV_CYBORDER:
+            return m.border;
+        case SV_CXDLGFRAME:
+        case SV_CYDLGFRAME:
+        case SV_CXSIZEBORDER:
+        case SV_CYSIZEBORDER:
+            return m.dlgBorder;
+        case SV_CYTITLEBAR:
+            return m.titleBarHeight;
+        case SV_DBLCLKTIME:
+            return m.dblClickMs;
+        case SV_CXDBLCLK:
+            return m.dblClickDx;
+        case SV_CYDBLCLK:
+            return m.dblClickDy;
+        case SV_CXMOTIONSTART:
+            return m.dragDx;
+        case SV_CYMOTIONSTART:
+            return m.dragDy;
+        case SV_CXICON:
+        case SV_CYICON:
+            return m.iconSize;
+        case SV_CYMENU:
+            return m.menuItemHeight;
+        default:
+            return 0;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,577 @@
+// Menus: the system-menu button, pull-downs, their items and menu mode.
+#include "pm/win/menu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pm/win/focus.h"
+#include "pm/win/frame.h"
+#include "pm/win/icons.h"
+#include "pm/win/paint.h"
+#include "pm/win/window.h"
+
+namespace pm {
+namespace {
+
+struct Item {
+    MENUITEM mi{};
+    std::string text;
+};
+
+struct MenuData : ClassData {
+    std::vector<Item> items;
+    int sel = -1;
+};
+
+struct Mode {
+    HWND popup = NULLHANDLE;   // the open pull-down
+    HWND button = NULLHANDLE;  // the menu it was opened from
+};
+
+Mode& M() {
+    static Mode m;
+    return m;
+}
+
+MenuData* Data(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w ? w->dataAs<MenuData>() : nullptr;
+}
+
+bool Selectable(const Item& it) {
+    return !(it.mi.afStyle & MIS_SEPARATOR) && !(it.mi.afAttribute & MIA_DISABLED);
+}
+
+// The item with id in hwnd (or, with deep, in its submenus): the menu that holds it.
+Item* Lookup(HWND hwnd, USHORT id, bool deep, HWND* holder = nullptr, int* index = nullptr) {
+    MenuData* d = Data(hwnd);
+    if (!d) return nullptr;
+    for (size_t i = 0; i < d->items.size(); ++i) {
+        if (d->items[i].mi.id == id) {
+            if (holder) *holder = hwnd;
+            if (index) *index = static_cast<int>(i);
+            return &d->items[i];
+        }
+    }
+    if (!deep) return nullptr;
+    for (const Item& it : d->items)
+        if (it.mi.hwndSubMenu)
+            if (Item* found = Lookup(it.mi.hwndSubMenu, id, true, holder, index)) return found;
+    return nullptr;
+}
+
+// Commands go to the window that owns the menu bar or button the pull-down hangs from.
+HWND CommandTarget(HWND menu) {
+    HWND h = menu;
+    for (Window* w = Find(h); w && IsClass(w, WC_MENU); w = Find(h)) h = w->owner;
+    return h;
+}
+
+std::string Label(const std::string& t) {
+    return t.substr(0, t.find('\t'));
+}
+std::string Accel(const std::string& t) {
+    const size_t tab = t.find('\t');
+    return tab == std::string::npos ? std::string() : t.substr(tab + 1);
+}
+
+int ShownWidth(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '~' && i + 1 < s.size()) ++i;
+        out.push_back(s[i]);
+    }
+    return out.empty() ? 0 : CurrentDriver().textWidth(out.data(), static_cast<int>(out.size()));
+}
+
+char Mnemonic(const std::string& t) {
+    const std::string l = Label(t);
+    for (size_t i = 0; i + 1 < l.size(); ++i)
+        if (l[i] == '~' && l[i + 1] != '~')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(l[i + 1])));
+    return 0;
+}
+
+// Pull-down geometry: items top to bottom inside a one-pixel edge.
+struct Layout {
+    int cx = 0, cy = 0, pad = 0;
+    std::vector<IRect> rects;
+};
+
+Layout Measure(const MenuData& d) {
+    const Metrics m = CurrentDriver().metrics();
+    const FontInfo f = CurrentDriver().font();
+    Layout l;
+    l.pad = f.aveCharWidth * 2;
+    int label = 0, accel = 0, height = 0;
+    for (const Item& it : d.items) {
+        height += (it.mi.afStyle & MIS_SEPARATOR) ? m.menuItemHeight / 2 : m.menuItemHeight;
+        if (it.mi.afStyle & MIS_SEPARATOR) continue;
+        label = std::max(label, ShownWidth(Label(it.text)));
+        accel = std::max(accel, ShownWidth(Accel(it.text)));
+    }
+    l.cx = 2 + l.pad + label + (accel ? f.aveCharWidth * 4 + accel : 0) + l.pad;
+    l.cy = 2 + height;
+    int top = l.cy - 1;
+    for (const Item& it : d.items) {
+        const int h = (it.mi.afStyle & MIS_SEPARATOR) ? m.menuItemHeight / 2 : m.menuItemHeight;
+        l.rects.push_back(IRect{1, top - h, l.cx - 2, h});
+        top -= h;
+    }
+    return l;
+}
+
+int ItemAt(HWND popup, LONG x, LONG y) {
+    MenuData* d = Data(popup);
+    if (!d) return -1;
+    const Layout l = Measure(*d);
+    for (size_t i = 0; i < l.rects.size(); ++i) {
+        const IRect& r = l.rects[i];
+        if (x >= r.x && x < r.x + r.cx && y >= r.y && y < r.y + r.cy) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Select(HWND popup, int index) {
+    MenuData* d = Data(popup);
+    if (!d || d->sel == index) return;
+    const Layout l = Measure(*d);
+    for (int i : {d->sel, index})
+        if (i >= 0 && i < static_cast<int>(l.rects.size())) InvalidateWindow(popup, &l.rects[i]);
+    d->sel = index;
+}
+
+int NextSelectable(const MenuData& d, int from, int step) {
+    const int n = static_cast<int>(d.items.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((from + step * k) % n + n) % n;
+        if (Selectable(d.items[i])) return i;
+    }
+    return -1;
+}
+
+void Choose(HWND popup, int index, bool byPointer) {
+    MenuData* d = Data(popup);
+    if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return;
+    const Item it = d->items[index];
+    if (!Selectable(it)) return;
+    const HWND target = CommandTarget(popup);
+    CloseMenu();
+    const ULONG msg = (it.mi.afStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
+    WinPostMsg(target, msg, MPFROMSHORT(it.mi.id),
+               MPFROM2SHORT(CMDSRC_MENU, byPointer ? TRUE : FALSE));
+}
+
+void Open(HWND button, bool keyboard) {
+    MenuData* d = Data(button);
+    if (!d || d->items.empty() || !d->items[0].mi.hwndSubMenu) return;
+    const HWND popup = d->items[0].mi.hwndSubMenu;
+    MenuData* pd = Data(popup);
+    Window* b = Find(button);
+    if (!pd || !b) return;
+    if (M().popup) CloseMenu();
+    WinSendMsg(CommandTarget(button), WM_INITMENU, MPFROMSHORT(d->items[0].mi.id),
+               MPFROMHWND(popup));
+    pd = Data(popup);
+    b = Find(button);
+    if (!pd || !b) return;
+    const Layout l = Measure(*pd);
+    const POINTL at = ScreenOrigin(b);
+    const LONG sw = CurrentDriver().screenWidth(), sh = CurrentDriver().screenHeight();
+    LONG x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, sw - l.cx));
+    LONG y = at.y - l.cy;         // below the button...
+    if (y < 0) y = at.y + b->cy;  // ...or above it when there is no room
+    y = std::clamp<LONG>(y, 0, std::max<LONG>(0, sh - l.cy));
+    pd->sel = keyboard ? NextSelectable(*pd, -1, 1) : -1;
+    M() = Mode{popup, button};
+    WinSetWindowPos(popup, HWND_TOP, x, y, l.cx, l.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    WinSetCapture(HWND_DESKTOP, popup);
+    CurrentDriver().grab(popup, true);
+    InvalidateWindow(button, nullptr);
+}
+
+void PaintButton(HWND hwnd) {
+    Window* w = Find(hwnd);
+    const bool down = M().button == hwnd;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    const RECTL r{0, 0, w->cx, w->cy};
+    WinFillRect(hps, &r, down ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
+    const int size = std::min(w->cx, w->cy) * 4 / 5;  // a margin that scales with the bar
+    const HPOINTER icon = FrameIcon(w->owner);
+    const IconImage img = PointerImage(icon, size);
+    if (img.argb && size > 0) {
+        PresentationSpace* ps = FindPS(hps);
+        if (Canvas* c = ps ? CanvasFor(*ps) : nullptr)
+            c->icon(ps->origin.x + (w->cx - img.cx) / 2, ps->origin.y + (w->cy - img.cy) / 2, img);
+    } else {
+        // No icon: the classic bar.
+        const LONG bw = w->cx / 2, bh = std::max<LONG>(2, w->cy / 8);
+        const RECTL bar{(w->cx - bw) / 2, (w->cy - bh) / 2, (w->cx + bw) / 2, (w->cy + bh) / 2};
+        WinFillRect(hps, &bar, SYSCLR_WINDOWTEXT);
+    }
+    WinEndPaint(hps);
+}
+
+void PaintPullDown(HWND hwnd) {
+    Window* w = Find(hwnd);
+    MenuData* d = Data(hwnd);
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    const RECTL all{0, 0, w->cx, w->cy};
+    WinDrawBorder(hps, &all, 1, 1, SYSCLR_BUTTONDARK, SYSCLR_MENU, DB_INTERIOR);
+    const Layout l = Measure(*d);
+    for (size_t i = 0; i < d->items.size() && i < l.rects.size(); ++i) {
+        const Item& it = d->items[i];
+        const IRect& ir = l.rects[i];
+        if (it.mi.afStyle & MIS_SEPARATOR) {
+            const LONG y = ir.y + ir.cy / 2;
+            const RECTL line{ir.x + l.pad / 2, y, ir.x + ir.cx - l.pad / 2, y + 1};
+            WinFillRect(hps, &line, SYSCLR_BUTTONMIDDLE);
+            continue;
+        }
+        const bool sel = static_cast<int>(i) == d->sel;
+        const RECTL r{ir.x, ir.y, ir.x + ir.cx, ir.y + ir.cy};
+        if (sel) WinFillRect(hps, &r, SYSCLR_MENUHILITEBGND);
+        LONG fore = sel ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT;
+        if (it.mi.afAttribute & MIA_DISABLED) fore = SYSCLR_MENUDISABLEDTEXT;
+        RECTL text{r.xLeft + l.pad, r.yBottom, r.xRight - l.pad, r.yTop};
+        const std::string label = Label(it.text), accel = Accel(it.text);
+        WinDrawText(hps, static_cast<LONG>(label.size()), label.c_str(), &text, fore, 0,
+                    DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+        if (!accel.empty())
+            WinDrawText(hps, static_cast<LONG>(accel.size()), accel.c_str(), &text, fore, 0,
+                        DT_RIGHT | DT_VCENTER);
+        if (it.mi.afAttribute & MIA_CHECKED) {
+            RECTL mark{r.xLeft, r.yBottom, r.xLeft + l.pad, r.yTop};
+            WinDrawText(hps, 1, "\xFB", &mark, fore, 0, DT_CENTER | DT_VCENTER);
+        }
+    }
+    WinEndPaint(hps);
+}
+
+void Changed(HWND hwnd) {
+    InvalidateWindow(hwnd, nullptr);
+    if (M().popup != hwnd) return;
+    Window* w = Find(hwnd);
+    MenuData* d = Data(hwnd);
+    if (!w || !d) return;
+    const Layout l = Measure(*d);
+    if (l.cx != w->cx || l.cy != w->cy)
+        WinSetWindowPos(hwnd, NULLHANDLE, w->x, w->y + w->cy - l.cy, l.cx, l.cy,
+                        SWP_MOVE | SWP_SIZE);
+}
+
+MRESULT PullDownInput(HWND hwnd, ULONG msg, MPARAM mp1) {
+    Window* w = Find(hwnd);
+    const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    const bool inside = x >= 0 && y >= 0 && x < w->cx && y < w->cy;
+    const int at = inside ? ItemAt(hwnd, x, y) : -1;
+    MenuData* d = Data(hwnd);
+    switch (msg) {
+        case WM_MOUSEMOVE:
+            if (inside) Select(hwnd, at >= 0 && Selectable(d->items[at]) ? at : -1);
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+        case WM_BUTTON1DBLCLK:
+        case WM_BUTTON2DBLCLK:
+        case WM_BUTTON3DBLCLK:
+            if (!inside) {
+                CloseMenu();  // a click outside ends menu mode and goes nowhere else
+                return MRFROMSHORT(TRUE);
+            }
+            Select(hwnd, at >= 0 && Selectable(d->items[at]) ? at : -1);
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1UP:
+        case WM_BUTTON2UP:
+        case WM_BUTTON3UP:
+            if (inside && at >= 0 && Selectable(d->items[at])) Choose(hwnd, at, true);
+            return MRFROMSHORT(TRUE);
+        default:
+            return MRFROMSHORT(TRUE);
+    }
+}
+
+MRESULT PullDownKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    const USHORT fs = SHORT1FROMMP(mp1);
+    if (fs & KC_KEYUP) return MRFROMSHORT(TRUE);
+    MenuData* d = Data(hwnd);
+    const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+    const UCHAR ch = (fs & KC_CHAR) ? static_cast<UCHAR>(SHORT1FROMMP(mp2)) : 0;
+    switch (vk) {
+        case VK_ESC:
+            CloseMenu();
+            return MRFROMSHORT(TRUE);
+        case VK_DOWN:
+            Select(hwnd, NextSelectable(*d, d->sel, 1));
+            return MRFROMSHORT(TRUE);
+        case VK_UP:
+            Select(hwnd, NextSelectable(*d, d->sel < 0 ? 0 : d->sel, -1));
+            return MRFROMSHORT(TRUE);
+        case VK_HOME:
+            Select(hwnd, NextSelectable(*d, -1, 1));
+            return MRFROMSHORT(TRUE);
+        case VK_END:
+            Select(hwnd, NextSelectable(*d, 0, -1));
+            return MRFROMSHORT(TRUE);
+        case VK_ENTER:
+        case VK_NEWLINE:
+            Choose(hwnd, d->sel, false);
+            return MRFROMSHORT(TRUE);
+        default:
+            break;
+    }
+    if (ch && ch != ' ') {
+        const char want = static_cast<char>(std::tolower(ch));
+        for (size_t i = 0; i < d->items.size(); ++i) {
+            if (Selectable(d->items[i]) && Mnemonic(d->items[i].text) == want) {
+                Choose(hwnd, static_cast<int>(i), false);
+                break;
+            }
+        }
+    }
+    return MRFROMSHORT(TRUE);
+}
+
+}  // namespace
+
+HWND OpenMenu() {
+    if (M().popup && !Find(M().popup)) M() = Mode{};
+    return M().popup;
+}
+
+void CloseMenu() {
+    const Mode m = M();
+    if (!m.popup) return;
+    M() = Mode{};
+    if (MenuData* d = Data(m.popup)) d->sel = -1;
+    if (WinQueryCapture(HWND_DESKTOP) == m.popup) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (Find(m.popup)) {
+        CurrentDriver().grab(m.popup, false);
+        WinShowWindow(m.popup, FALSE);
+    }
+    InvalidateWindow(m.button, nullptr);
+    const HWND target = CommandTarget(m.popup);
+    if (Find(target)) WinSendMsg(target, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(m.popup));
+}
+
+void ResetMenus() {
+    M() = Mode{};
+}
+
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    const bool titleButton = (w->style & MS_TITLEBUTTON) != 0;
+    MenuData* d = Data(hwnd);
+    const USHORT id = SHORT1FROMMP(mp1);
+    const bool deep = SHORT2FROMMP(mp1) != 0;
+    switch (msg) {
+        case WM_CREATE:
+            w->data = std::make_unique<MenuData>();
+            return nullptr;
+        case WM_DESTROY: {
+            if (M().popup == hwnd || M().button == hwnd) CloseMenu();
+            std::vector<HWND> subs;
+            if (d)
+                for (const Item& it : d->items)
+                    if (it.mi.hwndSubMenu) subs.push_back(it.mi.hwndSubMenu);
+            for (HWND s : subs) WinDestroyWindow(s);
+            return nullptr;
+        }
+        case WM_PAINT:
+            if (titleButton)
+                PaintButton(hwnd);
+            else
+                PaintPullDown(hwnd);
+            return nullptr;
+        case MM_INSERTITEM: {
+            auto* mi = static_cast<const MENUITEM*>(PVOIDFROMMP(mp1));
+            if (!d || !mi) return MRFROMSHORT(MIT_ERROR);
+            Item it;
+            it.mi = *mi;
+            if (mp2) it.text = static_cast<PCSZ>(PVOIDFROMMP(mp2));
+            const int n = static_cast<int>(d->items.size());
+            const int pos = (mi->iPosition < 0 || mi->iPosition > n) ? n : mi->iPosition;
+            it.mi.iPosition = static_cast<SHORT>(pos);
+            if (Window* sub = Find(it.mi.hwndSubMenu)) sub->owner = hwnd;
+            d->items.insert(d->items.begin() + pos, it);
+            Changed(hwnd);
+            return MRFROMSHORT(pos);
+        }
+        case MM_DELETEITEM:
+        case MM_REMOVEITEM: {
+            HWND holder = NULLHANDLE;
+            int index = -1;
+            if (!Lookup(hwnd, id, deep, &holder, &index))
+                return MRFROMSHORT(d ? d->items.size() : 0);  // nothing to remove
+            MenuData* hd = Data(holder);
+            const HWND sub = hd->items[index].mi.hwndSubMenu;
+            hd->items.erase(hd->items.begin() + index);
+            if (hd->sel == index)
+                hd->sel = -1;
+            else if (hd->sel > index)
+                --hd->sel;
+            const size_t left = hd->items.size();
+            if (msg == MM_DELETEITEM && sub) WinDestroyWindow(sub);
+            Changed(holder);
+            return MRFROMSHORT(left);
+        }
+        case MM_QUERYITEM: {
+            Item* it = Lookup(hwnd, id, deep);
+            auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
+            if (!it || !out) return MRFROMSHORT(FALSE);
+            *out = it->mi;
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_SETITEM: {
+            auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp2));
+            HWND holder = NULLHANDLE;
+            Item* it = in ? Lookup(hwnd, in->id, deep, &holder) : nullptr;
+            if (!it) return MRFROMSHORT(FALSE);
+            const SHORT pos = it->mi.iPosition;
+            it->mi = *in;
+            it->mi.iPosition = pos;
+            Changed(holder);
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_QUERYITEMCOUNT:
+            return MRFROMSHORT(d ? d->items.size() : 0);
+        case MM_ITEMIDFROMPOSITION: {
+            const int pos = static_cast<SHORT>(id);
+            if (!d || pos < 0 || pos >= static_cast<int>(d->items.size()))
+                return MRFROMSHORT(MIT_ERROR);
+            return MRFROMSHORT(d->items[pos].mi.id);
+        }
+        case MM_ITEMPOSITIONFROMID: {
+            int index = -1;
+            HWND holder = NULLHANDLE;
+            return Lookup(hwnd, id, deep, &holder, &index) ? MRFROMSHORT(index)
+                                                           : MRFROMSHORT(MIT_NONE);
+        }
+        case MM_QUERYITEMTEXT: {
+            Item* it = Lookup(hwnd, id, false);
+            auto* buf = static_cast<char*>(PVOIDFROMMP(mp2));
+            const int max = SHORT2FROMMP(mp1);
+            if (!it || !buf || max <= 0) return MRFROMSHORT(0);
+            const size_t n = std::min(it->text.size(), static_cast<size_t>(max - 1));
+            std::memcpy(buf, it->text.data(), n);
+            buf[n] = '\0';
+            return MRFROMSHORT(n);
+        }
+        case MM_QUERYITEMTEXTLENGTH: {
+            Item* it = Lookup(hwnd, id, false);
+            return MRFROMSHORT(it ? it->text.size() : 0);
+        }
+        case MM_SETITEMTEXT: {
+            HWND holder = NULLHANDLE;
+            Item* it = Lookup(hwnd, id, false, &holder);
+            if (!it) return MRFROMSHORT(FALSE);
+            it->text = mp2 ? static_cast<PCSZ>(PVOIDFROMMP(mp2)) : "";
+            Changed(holder);
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_QUERYITEMATTR: {
+            Item* it = Lookup(hwnd, id, deep);
+            return MRFROMSHORT(it ? (it->mi.afAttribute & SHORT1FROMMP(mp2)) : 0);
+        }
+        case MM_SETITEMATTR: {
+            HWND holder = NULLHANDLE;
+            Item* it = Lookup(hwnd, id, deep, &holder);
+            if (!it) return MRFROMSHORT(FALSE);
+            const USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
+            const USHORT attr = static_cast<USHORT>((it->mi.afAttribute & ~mask) | (data & mask));
+            if (attr != it->mi.afAttribute) {
+                it->mi.afAttribute = attr;
+                Changed(holder);
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_ISITEMVALID: {
+            Item* it = Lookup(hwnd, id, deep);
+            return MRFROMSHORT(it && Selectable(*it));
+        }
+        case MM_SELECTITEM: {
+            HWND holder = NULLHANDLE;
+            int index = -1;
+            if (!Lookup(hwnd, id, deep, &holder, &index)) return MRFROMSHORT(FALSE);
+            Select(holder, index);
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_QUERYSELITEMID:
+            return MRFROMSHORT(d && d->sel >= 0 ? d->items[d->sel].mi.id : MIT_NONE);
+        case MM_STARTMENUMODE:
+            if (titleButton) Open(hwnd, true);
+            return MRFROMSHORT(TRUE);
+        case MM_ENDMENUMODE:
+            if (M().popup == hwnd || M().button == hwnd) CloseMenu();
+            return MRFROMSHORT(TRUE);
+        case WM_CHAR:
+            if (M().popup == hwnd) return PullDownKey(hwnd, mp1, mp2);
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            break;
+    }
+    if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+        (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BUTTON3CLICK)) {
+        if (!titleButton) return PullDownInput(hwnd, msg, mp1);
+        if (msg == WM_BUTTON1DOWN) {
+            if (M().button == hwnd)
+                CloseMenu();
+            else
+                Open(hwnd, false);
+        }
+        return MRFROMSHORT(TRUE);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void RegisterMenuClass(HAB hab) {
+    WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
+}
+
+HWND CreateSystemMenu(HWND frame) {
+    const HWND sys = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_TITLEBUTTON, 0, 0, 0, 0,
+                                     frame, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+    const HWND pull = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, sys, HWND_TOP,
+                                      FID_SYSMENU, nullptr, nullptr);
+    if (!sys || !pull) return sys;
+    // Our frames neither size, minimise, maximise nor hide, so those entries are shown
+    // disabled rather than doing nothing when chosen. No window list: the desktop's
+    // taskbar is the window list here.
+    struct Entry {
+        USHORT id;
+        const char* text;
+        bool enabled;
+    };
+    static const Entry entries[] = {
+        {SC_RESTORE, "~Restore", false},
+        {SC_MOVE, "~Move", true},
+        {SC_SIZE, "~Size", false},
+        {SC_MINIMIZE, "Mi~nimize", false},
+        {SC_MAXIMIZE, "Ma~ximize", false},
+        {SC_HIDE, "~Hide", false},
+        {0, nullptr, false},
+        {SC_CLOSE, "~Close\tAlt+F4", true},
+    };
+    for (const Entry& e : entries) {
+        MENUITEM mi{};
+        mi.iPosition = MIT_END;
+        mi.afStyle = e.text ? static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND) : MIS_SEPARATOR;
+        mi.afAttribute = e.enabled || !e.text ? 0 : MIA_DISABLED;
+        mi.id = e.id;
+        WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(e.text));
+    }
+    MENUITEM root{};
+    root.iPosition = 0;
+    root.afStyle = MIS_SUBMENU | MIS_BITMAP;
+    root.id = SC_SYSMENU;
+    root.hwndSubMenu = pull;
+    WinSendMsg(sys, MM_INSERTITEM, MPFROMP(&root), MPVOID);
+    return sys;
+}
+
+}  // namespace pm

@@ -1,0 +1,25 @@
+// menu.h - the menu class (WC_MENU): the system-menu button of a frame (MS_TITLEBUTTON)
+// and the pull-down it opens, with the item messages (MM_*), menu mode (pointer and
+// keyboard grabbed by the open pull-down) and the commands its items send.
+#ifndef PM_WIN_MENU_H
+#define PM_WIN_MENU_H
+
+#include "pm/pmwin.h"
+
+namespace pm {
+
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void RegisterMenuClass(HAB hab);
+
+// The frame's FID_SYSMENU with the standard pull-down; entries the frame cannot carry
+// out are disabled.
+HWND CreateSystemMenu(HWND frame);
+
+// The pull-down in menu mode (it receives all pointer and key input), or NULLHANDLE.
+HWND OpenMenu();
+void CloseMenu();
+void ResetMenus();
+
+}  // namespace pm
+
+#endif  // PM_WIN_MENU_H

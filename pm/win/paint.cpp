@@ -1,0 +1,264 @@
+// Invalidation, paint rounds and presentation spaces.
+#include "pm/win/paint.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "pm/win/frame.h"
+#include "pm/win/queue.h"
+#include "pm/win/window.h"
+
+namespace pm {
+namespace {
+
+struct Round {
+    HWND top = NULLHANDLE;
+    IRect dirty;
+    Canvas* canvas = nullptr;
+};
+
+// Small vectors that keep their capacity: once warm, a repaint allocates nothing.
+struct PaintState {
+    std::vector<PresentationSpace> spaces;
+    std::vector<Round> rounds;  // open driver paints, one per top-level window
+    HPS nextHps = 0x20000;
+};
+
+PaintState& S() {
+    static PaintState s;
+    return s;
+}
+
+Round* FindRound(HWND top) {
+    for (Round& r : S().rounds)
+        if (r.top == top) return &r;
+    return nullptr;
+}
+
+bool Contains(IRect outer, IRect inner) {
+    if (Empty(inner)) return true;
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+// The part of w that its ancestors leave visible, in top-level coordinates. A frame's
+// border belongs to the frame: a control reaching into it (a template wider than its
+// dialog) is cut at the border rather than painting over it.
+IRect VisibleRect(const Window* w) {
+    const POINTL o = TopOrigin(w);
+    IRect r{o.x, o.y, w->cx, w->cy};
+    for (const Window* p = w; p->parent != HWND_DESKTOP;) {
+        p = Find(p->parent);
+        if (!p) break;
+        const POINTL po = TopOrigin(p);
+        const int b = IsClass(p, WC_FRAME) ? FrameBorderWidth(p) : 0;
+        r = Intersect(r, IRect{po.x + b, po.y + b, p->cx - 2 * b, p->cy - 2 * b});
+    }
+    return r;
+}
+
+// Everything waiting to be painted in the window tree under hwnd, top coordinates.
+void Pending(HWND hwnd, IRect& acc, bool& any) {
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (w->needsPaint) {
+        const POINTL o = TopOrigin(w);
+        IRect u{w->update.x + o.x, w->update.y + o.y, w->update.cx, w->update.cy};
+        u = Intersect(u, VisibleRect(w));
+        acc = any ? Unite(acc, u) : u;
+        any = true;
+    }
+    for (HWND c : w->children) Pending(c, acc, any);
+}
+
+bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return false;
+    if (w->needsPaint && QueueMatches(hwnd, WM_PAINT, filter, first, last)) {
+        out = hwnd;
+        return true;
+    }
+    for (HWND c : w->children)
+        if (FindPaint(c, filter, first, last, out)) return true;
+    return false;
+}
+
+void EndRound(HWND top) {
+    auto& v = S().rounds;
+    auto it = std::find_if(v.begin(), v.end(), [&](const Round& r) { return r.top == top; });
+    if (it == v.end()) return;
+    v.erase(it);
+    CurrentDriver().endPaint(top);
+}
+
+bool HasPending(HWND top) {
+    IRect acc{};
+    bool any = false;
+    Pending(top, acc, any);
+    return any;
+}
+
+}  // namespace
+
+PresentationSpace* FindPS(HPS hps) {
+    for (PresentationSpace& ps : S().spaces)
+        if (ps.hps == hps) return &ps;
+    return nullptr;
+}
+
+Canvas* CanvasFor(PresentationSpace& ps) {
+    Window* top = Find(ps.top);
+    if (!top || !IsShown(top) || Empty(ps.clip)) return nullptr;
+    Round* r = FindRound(ps.top);
+    if (r && !Contains(r->dirty, ps.clip)) {
+        EndRound(ps.top);
+        r = nullptr;
+    }
+    if (!r) {
+        IRect dirty = ps.clip;
+        bool any = true;
+        Pending(ps.top, dirty, any);
+        dirty = Intersect(dirty, IRect{0, 0, top->cx, top->cy});
+        Canvas* canvas = CurrentDriver().beginPaint(ps.top, dirty);
+        S().rounds.push_back(Round{ps.top, dirty, canvas});
+        r = &S().rounds.back();
+    }
+    if (r->canvas) r->canvas->setClip(Intersect(ps.clip, r->dirty));
+    return r->canvas;
+}
+
+void InvalidateWindow(HWND hwnd, const IRect* r) {
+    Window* w = Find(hwnd);
+    if (!w || !IsShown(w) || w->cx <= 0 || w->cy <= 0) return;
+    IRect area{0, 0, w->cx, w->cy};
+    if (r) area = Intersect(area, *r);
+    if (Empty(area)) return;
+    w->update = w->needsPaint ? Unite(w->update, area) : area;
+    w->needsPaint = true;
+    for (HWND c : w->children) {
+        Window* k = Find(c);
+        if (!k) continue;
+        const IRect sub{area.x - k->x, area.y - k->y, area.cx, area.cy};
+        InvalidateWindow(c, &sub);
+    }
+}
+
+bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out) {
+    for (HWND top : Desktop().children) {
+        HWND hwnd = NULLHANDLE;
+        if (FindPaint(top, filter, first, last, hwnd)) {
+            out = QMSG{};
+            out.hwnd = hwnd;
+            out.msg = WM_PAINT;
+            out.time = static_cast<ULONG>(CurrentDriver().nowMs());
+            return true;
+        }
+    }
+    return false;
+}
+
+void ValidateWindow(HWND hwnd) {
+    if (Window* w = Find(hwnd)) w->needsPaint = false;
+}
+
+void CloseFinishedRounds() {
+    auto& v = S().rounds;
+    for (size_t i = 0; i < v.size();) {
+        if (!Find(v[i].top) || !HasPending(v[i].top))
+            EndRound(v[i].top);
+        else
+            ++i;
+    }
+}
+
+void CloseAllRounds() {
+    while (!S().rounds.empty()) EndRound(S().rounds.front().top);
+}
+
+void ForgetPaint(HWND hwnd) {
+    EndRound(hwnd);
+    for (PresentationSpace& ps : S().spaces)
+        if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
+}
+
+void ResetPaint() {
+    // Handles go on counting, so a space kept from before is never taken for a new one.
+    const HPS next = S().nextHps;
+    S() = PaintState{};
+    S().nextHps = next;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+namespace {
+
+HPS NewPS(Window* w, IRect clipWindow) {
+    PresentationSpace ps;
+    ps.hps = S().nextHps++;
+    ps.hwnd = w->hwnd;
+    ps.top = TopOf(w->hwnd);
+    ps.origin = TopOrigin(w);
+    const IRect c{clipWindow.x + ps.origin.x, clipWindow.y + ps.origin.y, clipWindow.cx,
+                  clipWindow.cy};
+    ps.clip = Intersect(c, VisibleRect(w));
+    S().spaces.push_back(ps);
+    return ps.hps;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL) {
+    if (hwnd == HWND_DESKTOP) {
+        for (HWND top : std::vector<HWND>(Desktop().children)) InvalidateWindow(top, nullptr);
+        return TRUE;
+    }
+    if (!Find(hwnd)) return FALSE;
+    if (prcl) {
+        const IRect r = FromRectl(*prcl);
+        InvalidateWindow(hwnd, &r);
+    } else {
+        InvalidateWindow(hwnd, nullptr);
+    }
+    return TRUE;
+}
+
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+    Window* w = Find(hwnd);
+    if (!w) return NULLHANDLE;
+    const IRect area = w->needsPaint ? w->update : IRect{};
+    w->needsPaint = false;
+    if (prclPaint) *prclPaint = RECTL{area.x, area.y, area.x + area.cx, area.y + area.cy};
+    return NewPS(w, area);
+}
+
+BOOL APIENTRY WinEndPaint(HPS hps) {
+    auto& v = S().spaces;
+    auto it =
+        std::find_if(v.begin(), v.end(), [&](const PresentationSpace& p) { return p.hps == hps; });
+    if (it == v.end()) return FALSE;
+    v.erase(it);
+    return TRUE;
+}
+
+HPS APIENTRY WinGetPS(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return NULLHANDLE;
+    return NewPS(w, IRect{0, 0, w->cx, w->cy});
+}
+
+BOOL APIENTRY WinReleasePS(HPS hps) {
+    PresentationSpace* ps = FindPS(hps);
+    if (!ps) return FALSE;
+    const HWND top = ps->top;
+    WinEndPaint(hps);
+    // Drawing outside WM_PAINT is presented when the space is released, unless a paint
+    // of that window is still to come and will present it.
+    if (FindRound(top) && !HasPending(top)) EndRound(top);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,96 @@
+// window.h - the window tree as the core keeps it: handles, classes, parent/owner links,
+// geometry, text, window words and the per-class state of the built-in controls.
+//
+// Every other core file (and the dialog manager) reaches windows through Find(), which
+// answers nullptr for a null, special or destroyed handle. A Window* must not be kept
+// across a call that can run a window procedure: look the handle up again afterwards.
+#ifndef PM_WIN_WINDOW_H
+#define PM_WIN_WINDOW_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pm/win/driver.h"
+#include "pm/pmwin.h"
+
+namespace pm {
+
+// Instance state of a built-in class (frame, title bar, menu, controls).
+struct ClassData {
+    virtual ~ClassData() = default;
+};
+
+struct WindowClass {
+    std::string key;  // "#<atom>" for the predefined classes, else the name
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG cbWindowData = 0;
+};
+
+struct Window {
+    HWND hwnd = NULLHANDLE;
+    WindowClass* cls = nullptr;
+    PFNWP proc = nullptr;
+    HWND parent = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::vector<HWND> children;  // z-order, bottom first
+    ULONG style = 0;
+    USHORT id = 0;
+    std::string text;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // lower-left corner relative to the parent
+    std::vector<unsigned char> words;
+    bool destroying = false;
+
+    // Painting: the part still to be painted, in window coordinates.
+    bool needsPaint = false;
+    IRect update;
+
+    // Top-level windows (children of the desktop) have a native window in the driver.
+    bool native = false;
+    TopKind kind = TopKind::Frame;
+    HWND savedFocus = NULLHANDLE;  // focus to give back when the top is activated again
+
+    std::unique_ptr<ClassData> data;
+    template <class T>
+    T* dataAs() {
+        return dynamic_cast<T*>(data.get());
+    }
+};
+
+// Lookup: nullptr for NULLHANDLE, HWND_DESKTOP and destroyed handles.
+Window* Find(HWND hwnd);
+// The desktop pseudo-window (parent of all top-level windows).
+Window& Desktop();
+// Find() that also answers the desktop for HWND_DESKTOP.
+Window* FindOrDesktop(HWND hwnd);
+
+bool IsClass(const Window* w, PCSZ className);
+std::string ClassKey(PCSZ className);
+
+// The top-level ancestor (child of the desktop) of hwnd, or NULLHANDLE.
+HWND TopOf(HWND hwnd);
+// Lower-left corner of hwnd on the screen.
+POINTL ScreenOrigin(const Window* w);
+// Lower-left corner of hwnd relative to its top-level window.
+POINTL TopOrigin(const Window* w);
+// WS_VISIBLE on the window and all of its ancestors.
+bool IsShown(const Window* w);
+// Not disabled, nor any of its ancestors.
+bool IsEnabledChain(const Window* w);
+bool IsAncestorOrSelf(HWND ancestor, HWND hwnd);
+
+// The whole tree in creation order (for tests and reset).
+std::vector<HWND> AllWindows();
+
+// Drops every window without messages (WinTerminate, a fresh WinInitialize).
+void ResetWindows();
+// Frees destroyed windows whose procedures may still have been running.
+void CollectGarbage();
+
+// Depth of window procedure calls in progress (WinSendMsg, WinDispatchMsg).
+int& CallDepth();
+
+}  // namespace pm
+
+#endif  // PM_WIN_WINDOW_H

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The layering, from the includes: every folder includes only its own files and those of
+# the layers below it. Prints each include that points the wrong way.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bad=0
+# program.h is the program's own header, which the shell is compiled against.
+# folder | what its files may include besides their own folder
+rules=(
+  "pm/drivers/common|"
+  "pm/win|pm/pmwin.h pm/pmdef.h"
+  "pm/prf|pm/pmprf.h pm/pmdef.h"
+  "pm/sys|pm/pmdos.h pm/pmdef.h"
+  "pm/drivers/headless|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
+  "pm/drivers/x11|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
+  "pm/testing|pm/.*"
+  "shell|pm/pm.h program.h"
+  "tarvel|pm/pm.h shell/.* program.h"
+  "zolm|pm/pm.h shell/.* program.h"
+)
+for rule in "${rules[@]}"; do
+  dir=${rule%%|*}
+  allowed="$dir/.* ${rule#*|}"
+  while IFS=: read -r file _ inc; do
+    ok=0
+    for pat in $allowed; do
+      [[ $inc =~ ^$pat$ ]] && { ok=1; break; }
+    done
+    [ "$ok" = 1 ] || { echo "$file includes $inc"; bad=1; }
+  done < <(grep -H -n -o -E '^#include "[^"]+"' "$dir"/*.h "$dir"/*.cpp 2>/dev/null |
+           sed -E 's/#include "([^"]+)"/\1/')
+done
+exit "$bad"
