@@ -9,9 +9,10 @@
 
 /* The right rule uses half the width where the top rule uses the whole height, and the
  * right and top rules run before the left and bottom ones, so a frame that cannot meet
- * both rules of a pair ends at -3. */
+ * both rules of a pair ends at -3. The sums are made in 64 bits: a saved position may
+ * be anything a LONG holds, and near its limits a 32-bit sum would wrap. */
 VOID PlaceFrame(PRECTL prcl, SHORT cxScreen, SHORT cyScreen, BOOL fSaved, LONG xPos, LONG yPos) {
-    LONG cxHalf = prcl->xRight / 2;
+    LONGLONG cxHalf = prcl->xRight / 2;
 
     if (!fSaved) {
         prcl->xLeft = (cxScreen - prcl->xRight) / 2;
@@ -20,10 +21,11 @@ VOID PlaceFrame(PRECTL prcl, SHORT cxScreen, SHORT cyScreen, BOOL fSaved, LONG x
     }
     prcl->xLeft = xPos;
     prcl->yBottom = yPos;
-    if (prcl->xLeft + cxHalf - 3 > cxScreen) prcl->xLeft = cxScreen - cxHalf + 3;
-    if (prcl->xLeft + 3 < 0) prcl->xLeft = -3;
-    if (prcl->yBottom + prcl->yTop - 3 > cyScreen) prcl->yBottom = cyScreen - prcl->yTop + 3;
-    if (prcl->yBottom + 3 < 0) prcl->yBottom = -3;
+    if ((LONGLONG)prcl->xLeft + cxHalf - 3 > cxScreen) prcl->xLeft = (LONG)(cxScreen - cxHalf + 3);
+    if ((LONGLONG)prcl->xLeft + 3 < 0) prcl->xLeft = -3;
+    if ((LONGLONG)prcl->yBottom + prcl->yTop - 3 > cyScreen)
+        prcl->yBottom = (LONG)((LONGLONG)cyScreen - prcl->yTop + 3);
+    if ((LONGLONG)prcl->yBottom + 3 < 0) prcl->yBottom = -3;
 }
 
 VOID SetFramePosition(PRECTL prcl) {

@@ -25,6 +25,10 @@ TEST(PlaceFrame, KeepsASavedFrameOnTheScreenOrCentresIt) {
         {1024, 768, 167, 21, true, 500, 760, 500, 750},
         {1024, 768, 167, 21, true, 2000, 2000, 944, 750},
         {1024, 768, 167, 21, true, 100, 200, 100, 200},
+        // Saved positions at the limits of a LONG: the edge sums must not wrap.
+        {1024, 768, 167, 21, true, 2147483647, 2147483647, 944, 750},
+        {1024, 768, 167, 21, true, -2147483647 - 1, -2147483647 - 1, -3, -3},
+        {1024, 768, 167, 21, true, 2147483600, -2147483600, 944, -3},
         // 640 by 480: halvings round toward zero; a frame too wide for both rules ends at -3.
         {640, 480, 701, 21, false, 0, 0, -30, 229},
         {640, 480, 1301, 21, true, 0, 0, -3, 0},
