@@ -2,17 +2,36 @@
  * memory.cpp - ZOLM's figure: the bytes the system can still hand out, its units, and
  * the number text with thousands commas and, where asked, a decimal point.
  */
+#include <limits.h>
+
 #include "shell/shell.h"
+
+static LONGLONG lLastAvail;
+static BOOL fAvailRead;
 
 /* The 8-byte form of the figure: the 4-byte one cannot hold 2 GiB or more. A query that
  * fails gives the figure of the last one that succeeded, 0 before any. */
 LONGLONG GetMemAvail(VOID) {
-    static LONGLONG lLastAvail;
     LONGLONG lAvail = 0;
 
-    if (DosQuerySysInfo(QSV_TOTAVAILMEM, QSV_TOTAVAILMEM, &lAvail, sizeof(lAvail)) == NO_ERROR)
+    if (DosQuerySysInfo(QSV_TOTAVAILMEM, QSV_TOTAVAILMEM, &lAvail, sizeof(lAvail)) == NO_ERROR) {
         lLastAvail = lAvail;
+        fAvailRead = TRUE;
+    }
     return lLastAvail;
+}
+
+/* The figure the width sample is made from: this moment's, or, when none has been read,
+ * the most this machine can ever show, so that the frame fits every figure to come.
+ * Should even that be unknown, the largest figure there is. */
+LONGLONG GetMemSample(VOID) {
+    LONGLONG lAvail = GetMemAvail();
+    LONGLONG lMost = 0;
+
+    if (fAvailRead) return lAvail;
+    if (DosQuerySysInfo(QSV_MAXAVAILMEM, QSV_MAXAVAILMEM, &lMost, sizeof(lMost)) == NO_ERROR)
+        return lMost;
+    return LLONG_MAX;
 }
 
 /* Rounded to the nearest tenth; a remainder of exactly half a tenth (52429 bytes)

@@ -31,10 +31,12 @@ static_assert(std::endian::native == std::endian::little,
 
 #define DISPLAYCHOICE (ini.idFormat)
 
-/* The figure in bytes for which the title was last set. */
+/* The figure in bytes for which the title was last set; NOFIGURE before the first. */
+#define NOFIGURE (-1)
 extern LONGLONG lPrevAvail;
 
 LONGLONG GetMemAvail(VOID);
+LONGLONG GetMemSample(VOID);
 PSZ ULongToString(LONGLONG lValue, USHORT usDecimals);
 LONGLONG TenthsOfMegabyte(LONGLONG lBytes);
 LONGLONG KilobytesShown(LONGLONG lBytes);

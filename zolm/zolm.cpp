@@ -7,7 +7,9 @@
 
 #include "shell/shell.h"
 
-LONGLONG lPrevAvail;
+/* No figure is ever below 0, so the first tick always sets a title, even for a figure
+ * of 0. */
+LONGLONG lPrevAvail = NOFIGURE;
 
 const FRAMEROUTE aFrameRoutes[] = {
     {WM_DESTROY, FR_BEFORE, ExitStep},    {WM_ACTIVATE, FR_AFTER, HiliteTitleBar},
@@ -26,7 +28,7 @@ VOID IniInfoRead(BOOL fRead) {
 /* The kilobytes of this moment, so the frame fits the figures of this machine. The
  * longest sample, "9,007,199,254,740,991   K available    ", has 39 characters. */
 VOID MakeSampleText(PSZ pszSample) {
-    strcpy(pszSample, ULongToString(KilobytesSample(GetMemAvail()), 0));
+    strcpy(pszSample, ULongToString(KilobytesSample(GetMemSample()), 0));
     strcat(pszSample, "   K available    ");
 }
 

@@ -15,6 +15,9 @@ extern "C" {
 #define QSV_MS_COUNT 14
 #define QSV_TOTAVAILMEM 19
 #define QSV_MAX 26
+/* This layer's own, outside the system's range: the most QSV_TOTAVAILMEM can report on
+ * this machine (all of memory and swap, or the commit limit where that is larger). */
+#define QSV_MAXAVAILMEM 0x100
 
 #define NO_ERROR 0
 #define ERROR_INVALID_FUNCTION 1

@@ -24,6 +24,8 @@ void SetOvercommitPath(const std::string& path);
 // a failed query. Passing nullptr goes back to reading the files above.
 using MemSource = std::function<std::optional<int64_t>()>;
 void SetMemSource(MemSource source);
+// Likewise for the most the figure can reach (QSV_MAXAVAILMEM).
+void SetMostMemSource(MemSource source);
 
 }  // namespace pm::sys
 

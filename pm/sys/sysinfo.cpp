@@ -1,6 +1,6 @@
-// DosQuerySysInfo: the two figures the programs read (milliseconds since boot and the
-// memory that can still be handed out), and the seams that let tests and the headless
-// driver supply them instead of the running system.
+// DosQuerySysInfo: the figures the programs read (milliseconds since boot, the memory
+// that can still be handed out and the most it can ever be), and the seams that let
+// tests and the test session supply them instead of the running system.
 //
 // One index per call. The buffer's size picks the form: 4 bytes is the classic ULONG
 // (the millisecond count wraps modulo 2^32, the memory figure is capped at
@@ -24,7 +24,7 @@ constexpr const char* kOvercommit = "/proc/sys/vm/overcommit_memory";
 
 struct Sources {
     BootClock clock;
-    MemSource mem;
+    MemSource mem, most;
     std::string meminfoPath = kMeminfo;
     std::string overcommitPath = kOvercommit;
 };
@@ -42,13 +42,21 @@ std::optional<uint64_t> BootMilliseconds() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-MemFigure AvailableMemory() {
-    Sources& s = sources();
-    if (!s.mem) return MemoryFromFiles(s.meminfoPath, s.overcommitPath);
-    auto bytes = s.mem();
+MemFigure FromSource(const MemSource& source) {
+    auto bytes = source();
     if (!bytes) return {ERROR_READ_FAULT, 0};
     // Nothing left is as low as it goes: a negative figure from a source means none.
     return {NO_ERROR, *bytes > 0 ? *bytes : 0};
+}
+
+MemFigure AvailableMemory() {
+    Sources& s = sources();
+    return s.mem ? FromSource(s.mem) : MemoryFromFiles(s.meminfoPath, s.overcommitPath);
+}
+
+MemFigure MostMemoryFigure() {
+    Sources& s = sources();
+    return s.most ? FromSource(s.most) : MostMemory(s.meminfoPath);
 }
 
 }  // namespace
@@ -69,11 +77,17 @@ void SetMemSource(MemSource source) {
     sources().mem = std::move(source);
 }
 
+void SetMostMemSource(MemSource source) {
+    sources().most = std::move(source);
+}
+
 }  // namespace pm::sys
 
 extern "C" APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
     using namespace pm::sys;
-    if (iStart != iLast || (iStart != QSV_MS_COUNT && iStart != QSV_TOTAVAILMEM) || !pBuf) {
+    if (iStart != iLast ||
+        (iStart != QSV_MS_COUNT && iStart != QSV_TOTAVAILMEM && iStart != QSV_MAXAVAILMEM) ||
+        !pBuf) {
         return ERROR_INVALID_PARAMETER;
     }
     if (cbBuf < sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
@@ -88,7 +102,7 @@ extern "C" APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf
         value = *ms;
         narrow = static_cast<ULONG>(value);  // wraps after 4,294,967,295 like the old counter
     } else {
-        MemFigure mem = AvailableMemory();
+        MemFigure mem = iStart == QSV_TOTAVAILMEM ? AvailableMemory() : MostMemoryFigure();
         if (mem.rc != NO_ERROR) return mem.rc;
         value = static_cast<ULONGLONG>(mem.bytes);
         narrow = value > std::numeric_limits<ULONG>::max() ? std::numeric_limits<ULONG>::max()

@@ -1,8 +1,10 @@
 #include "pm/sys/sysinfo_memory.h"
 
 #include <fcntl.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -60,8 +62,8 @@ std::optional<uint64_t> ParseKb(std::string_view s) {
 // The fields a figure is made of, each found exactly once.
 struct Fields {
     static constexpr std::string_view kNames[] = {"MemAvailable", "SwapFree", "CommitLimit",
-                                                  "Committed_AS"};
-    enum { MemAvailable, SwapFree, CommitLimit, CommittedAS, kCount };
+                                                  "Committed_AS", "MemTotal", "SwapTotal"};
+    enum { MemAvailable, SwapFree, CommitLimit, CommittedAS, MemTotal, SwapTotal, kCount };
     std::optional<uint64_t> kb[kCount];
     bool garbled[kCount] = {};
 };
@@ -100,6 +102,16 @@ std::optional<int> ParseOvercommitMode(std::string_view s) {
     return s[0] - '0';
 }
 
+std::optional<int64_t> Field(const Fields& f, int k) {
+    if (f.garbled[k] || !f.kb[k]) return std::nullopt;
+    return KbToBytes(*f.kb[k]);
+}
+
+std::optional<int64_t> Sum(std::optional<int64_t> a, std::optional<int64_t> b) {
+    if (!a || !b || *a > std::numeric_limits<int64_t>::max() - *b) return std::nullopt;
+    return *a + *b;
+}
+
 }  // namespace
 
 MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) {
@@ -107,10 +119,7 @@ MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) 
     auto mode = ParseOvercommitMode(overcommit);
     if (!mode) return kInvalid;
     Fields f = ParseMeminfo(meminfo);
-    auto field = [&f](int k) -> std::optional<int64_t> {
-        if (f.garbled[k] || !f.kb[k]) return std::nullopt;
-        return KbToBytes(*f.kb[k]);
-    };
+    auto field = [&f](int k) { return Field(f, k); };
     if (*mode == 2) {
         auto limit = field(Fields::CommitLimit);
         auto committed = field(Fields::CommittedAS);
@@ -118,10 +127,32 @@ MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) 
         // Committed_AS may pass the limit (memory committed before the mode was set).
         return {NO_ERROR, *limit > *committed ? *limit - *committed : 0};
     }
-    auto avail = field(Fields::MemAvailable);
-    auto swap = field(Fields::SwapFree);
-    if (!avail || !swap || *avail > std::numeric_limits<int64_t>::max() - *swap) return kInvalid;
-    return {NO_ERROR, *avail + *swap};
+    auto sum = Sum(field(Fields::MemAvailable), field(Fields::SwapFree));
+    if (!sum) return kInvalid;
+    return {NO_ERROR, *sum};
+}
+
+MemFigure MostMemoryFromText(std::string_view meminfo) {
+    Fields f = ParseMeminfo(meminfo);
+    auto total = Sum(Field(f, Fields::MemTotal), Field(f, Fields::SwapTotal));
+    if (!total) return {ERROR_INVALID_DATA, 0};
+    // Under strict accounting with a ratio above 100 the limit passes memory and swap.
+    auto limit = Field(f, Fields::CommitLimit);
+    return {NO_ERROR, limit && *limit > *total ? *limit : *total};
+}
+
+MemFigure MostMemory(const std::string& meminfoPath) {
+    FileBuffer buf;
+    if (auto meminfo = ReadSmallFile(meminfoPath, buf)) {
+        MemFigure most = MostMemoryFromText(*meminfo);
+        if (most.rc == NO_ERROR) return most;
+    }
+    struct sysinfo si {};
+    if (::sysinfo(&si) != 0) return {ERROR_READ_FAULT, 0};
+    const auto unit = static_cast<uint64_t>(si.mem_unit ? si.mem_unit : 1);
+    const uint64_t bytes = (static_cast<uint64_t>(si.totalram) + si.totalswap) * unit;
+    return {NO_ERROR, static_cast<int64_t>(std::min<uint64_t>(
+                          bytes, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())))};
 }
 
 MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath) {

@@ -31,6 +31,12 @@ MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit);
 // Reads both files and works the figure out.
 MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath);
 
+// The most the figure can reach on this machine, whatever the mode: all of memory and
+// swap (MemTotal + SwapTotal), or the commit limit where that is larger.
+MemFigure MostMemoryFromText(std::string_view meminfo);
+// From the file; where it cannot be read or trusted, from the kernel's sysinfo(2).
+MemFigure MostMemory(const std::string& meminfoPath);
+
 }  // namespace pm::sys
 
 #endif  // PM_SYS_SYSINFO_MEMORY_H

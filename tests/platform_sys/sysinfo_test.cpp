@@ -2,6 +2,7 @@
 // meminfo and overcommit fixtures, and the refusals that must leave the buffer alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -194,6 +195,35 @@ TEST_F(SysInfo, UnreadableMemoryFilesFail) {
     EXPECT_NE(DosQuerySysInfo(QSV_TOTAVAILMEM, QSV_TOTAVAILMEM, &buf, 8), NO_ERROR);
     ::unlink((dir_ + "/huge").c_str());
     EXPECT_EQ(buf, kUntouched);
+}
+
+TEST_F(SysInfo, MostMemoryIsAllOfMemoryAndSwapOrTheCommitLimit) {
+    struct sysinfo si {};
+    ASSERT_EQ(sysinfo(&si), 0);
+    const ULONGLONG live = (static_cast<ULONGLONG>(si.totalram) + si.totalswap) * si.mem_unit;
+    struct Case {
+        const char* what;
+        std::string meminfo;
+        ULONGLONG bytes;
+    } cases[] = {
+        // Meminfo(): MemTotal 32839916 kB, SwapTotal 2097148 kB.
+        {"memory and swap", Meminfo("1 kB", "1 kB", "18517104 kB", "9108360 kB"),
+         (32839916ull + 2097148) * 1024},
+        {"a commit limit above them", Meminfo("1 kB", "1 kB", "40000000 kB", "0 kB"),
+         40000000ull * 1024},
+        {"no commit limit", "MemTotal: 100 kB\nSwapTotal: 20 kB\n", 120 * 1024},
+        {"unreadable: the kernel's own count", "MemTotal: lots\n", live},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture(c.meminfo, "garbage");  // the mode does not matter
+        Both b = Query(QSV_MAXAVAILMEM);
+        ASSERT_EQ(b.rc8, NO_ERROR);
+        EXPECT_EQ(b.v8, c.bytes);
+    }
+    pm::sys::SetMostMemSource([] { return std::optional<int64_t>(123456789); });
+    EXPECT_EQ(Query(QSV_MAXAVAILMEM).v8, 123456789u);
+    pm::sys::SetMostMemSource(nullptr);
 }
 
 TEST_F(SysInfo, MemSourceReplacesTheFiles) {

@@ -200,6 +200,7 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
     pm::sys::SetMemSource(nullptr);
+    pm::sys::SetMostMemSource(nullptr);
     pm::profile::Reset();
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})

@@ -25,18 +25,27 @@ class ZolmLife : public harness::ProgramTest {
 };
 
 TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitleFirst) {
+    // The most this machine can show: 8 GiB of memory and 1 GiB of swap.
+    pm::sys::SetMostMemSource([] { return std::optional<int64_t>(9LL << 30); });
     const struct {
-        int64_t bytes;
+        std::optional<int64_t> atStart;  // the figure while the frame is sized
+        int64_t bytes;                   // the figure from then on
         LONG width;  // the sample's characters at 7 pixels, one text height, the border
         const char* first;
     } cases[] = {
-        {16777216, 24 * 7 + 19 + 1, "16.0 MB available"},        // "16,384   K available    "
-        {24LL << 30, 28 * 7 + 19 + 1, "24,576.0 MB available"},  // "25,165,824   K available    "
+        // Unreadable at start-up (first: the program keeps the last figure it read): sized
+        // for the most there can be, "9,437,184   K available    ", so a figure read later
+        // is not cut.
+        {std::nullopt, 9216000000LL, 27 * 7 + 19 + 1, "8,789.1 MB available"},
+        {16777216, 16777216, 24 * 7 + 19 + 1, "16.0 MB available"},  // "16,384   K available    "
+        {24LL << 30, 24LL << 30, 28 * 7 + 19 + 1,
+         "24,576.0 MB available"},  // "25,165,824   K available    "
         // The longest sample there is: "9,007,199,254,740,991   K available    ".
-        {9223372036854775807LL, 39 * 7 + 19 + 1, "8,796,093,022,208.0 MB available"},
+        {9223372036854775807LL, 9223372036854775807LL, 39 * 7 + 19 + 1,
+         "8,796,093,022,208.0 MB available"},
     };
     for (const auto& c : cases) {
-        figure = c.bytes;
+        figure = c.atStart;
         harness::Calls().clear();
         Session s;
         std::string before, after;
@@ -44,6 +53,7 @@ TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitle
         s.at(500, [&] {
             before = s.textOf(hwndFrame);
             rcl = s.screenRect(hwndFrame);
+            figure = c.bytes;
         });
         s.at(1500, [&] {
             after = s.textOf(hwndFrame);
@@ -52,8 +62,8 @@ TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitle
         EXPECT_EQ(PROGRAM_MAIN(), 0);
         EXPECT_EQ(before, "Virtual Memory");
         EXPECT_EQ(after, c.first);
-        EXPECT_EQ(rcl.xRight - rcl.xLeft, c.width) << c.bytes;
-        EXPECT_EQ(rcl.xLeft, (1024 - c.width) / 2) << c.bytes;
+        EXPECT_EQ(rcl.xRight - rcl.xLeft, c.width) << c.first;
+        EXPECT_EQ(rcl.xLeft, (1024 - c.width) / 2) << c.first;
         EXPECT_EQ(rcl.yTop - rcl.yBottom, 22);
         pm::profile::Reset();
         std::remove(iniPath_.c_str());
@@ -101,7 +111,7 @@ TEST_F(ZolmLife, AStoredUnitThatNamesNeitherButtonShowsKilobytes) {
 
 TEST_F(ZolmLife, TheTitleIsSetOnlyWhenTheByteFigureChanges) {
     std::vector<std::optional<int64_t>> figures = {
-        0,             // equals the figure shown last at the start: "Virtual Memory" stays
+        0,             // the first figure is shown, whatever it is
         1048576,       // set
         1048576,       // unchanged: not set
         1048579,       // a few bytes more: set again, though the text reads the same
@@ -109,10 +119,10 @@ TEST_F(ZolmLife, TheTitleIsSetOnlyWhenTheByteFigureChanges) {
         0,             // set
     };
     EXPECT_EQ(TitlesOf(figures), (std::vector<std::string>{
-                                     "Virtual Memory", "1.0 MB available", "1.0 MB available",
+                                     "Memory Depleted.", "1.0 MB available", "1.0 MB available",
                                      "1.0 MB available", "1.0 MB available", "Memory Depleted."}));
-    EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"1.0 MB available", "1.0 MB available",
-                                                       "Memory Depleted."}));
+    EXPECT_EQ(FrameTitles(), (std::vector<std::string>{"Memory Depleted.", "1.0 MB available",
+                                                       "1.0 MB available", "Memory Depleted."}));
 }
 
 TEST_F(ZolmLife, AUnitChangeSetsTheTitleAtOnceWhileTheDialogIsOpen) {
@@ -153,8 +163,8 @@ TEST_F(ZolmLife, AUnitChangeWhileTheFigureIsZeroSetsNoText) {
     });
     s.at(2800, [&] { s.closeTop(hwndFrame); });
     EXPECT_EQ(PROGRAM_MAIN(), 0);
-    EXPECT_EQ(after, "Virtual Memory");
-    EXPECT_TRUE(FrameTitles().empty());
+    EXPECT_EQ(after, "Memory Depleted.");
+    EXPECT_EQ(FrameTitles(), std::vector<std::string>{"Memory Depleted."});
     EXPECT_EQ(ini.idFormat, IDC_KILOBYTES);
 }
 
