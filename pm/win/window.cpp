@@ -106,8 +106,11 @@ Window* FindOrDesktop(HWND hwnd) {
 }
 
 std::string ClassKey(PCSZ name) {
-    if (IsAtom(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name) & 0xffff);
-    return name;
+    if (!IsAtom(name)) return name;
+    // Built in place: GCC 12 at -O2 warns (-Wrestrict) at "#" + std::to_string(...).
+    std::string key(1, '#');
+    key += std::to_string(reinterpret_cast<uintptr_t>(name) & 0xffff);
+    return key;
 }
 
 bool IsClass(const Window* w, PCSZ className) {
