@@ -3,7 +3,7 @@
 # named as arguments.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3
-      libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
+      libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev fonts-dejavu-core
       xvfb openbox xdotool x11-utils imagemagick
       libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file "$@")
 missing=()

@@ -99,6 +99,14 @@ enum class TopKind {
     Popup,   // a menu pull-down: unmanaged, above everything, grabs input while shown
 };
 
+// What the window manager keeps of a top-level window beyond its place (the user's
+// choice, made through the manager's own menu or keys).
+enum : uint32_t {
+    TS_ABOVE = 1,   // above other windows
+    TS_BELOW = 2,   // below other windows
+    TS_STICKY = 4,  // on every workspace
+};
+
 struct TopSpec {
     TopKind kind = TopKind::Frame;
     HWND owner = NULLHANDLE;   // top-level owner (dialogs, popups), or none
@@ -129,6 +137,13 @@ class Driver {
 
     virtual int screenWidth() { return 1024; }
     virtual int screenHeight() { return 768; }
+    // The monitors that show the screen, at most max into out, the primary one first;
+    // returns how many. Every driver has at least one: the whole screen.
+    virtual int monitors(IRect* out, int max) {
+        if (max < 1) return 0;
+        out[0] = IRect{0, 0, screenWidth(), screenHeight()};
+        return 1;
+    }
     virtual FontInfo font() { return {}; }
     virtual int textWidth(const char* /*cp437*/, int len) { return len * font().aveCharWidth; }
     virtual Metrics metrics() { return {}; }
@@ -164,6 +179,16 @@ class Driver {
         (void)icon;
     }
     virtual void activateTop(HWND top) { (void)top; }
+    // The window manager's state of a top-level window (TS_*): set before it is first
+    // shown, it is part of the first showing; read, it is what the manager keeps now.
+    virtual void setTopState(HWND top, uint32_t flags) {
+        (void)top;
+        (void)flags;
+    }
+    virtual uint32_t topState(HWND top) {
+        (void)top;
+        return 0;
+    }
     // Input to top is refused (a modal dialog is up) or allowed again.
     virtual void setTopEnabled(HWND top, bool enabled) {
         (void)top;

@@ -271,5 +271,145 @@ TEST_F(X11DriverTest, ALostServerEndsTheLoopOnce) {
     EXPECT_EQ(sink_.events.size(), 1u);
 }
 
+// The peer plays the window manager: it redirects the root's children, so it sees what a
+// manager sees of a window before its first map, and maps it itself.
+class FirstMapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (server_.display().empty()) GTEST_SKIP() << "no Xvfb";
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        wm_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_TRUE(wm_);
+        XSelectInput(wm_, DefaultRootWindow(wm_),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(wm_, False);
+        auto conn = Connection::Open();
+        ASSERT_TRUE(conn);
+        driver_ = std::make_unique<X11Driver>(std::move(conn));
+    }
+    void TearDown() override {
+        driver_.reset();
+        if (wm_) XCloseDisplay(wm_);
+    }
+
+    // What the manager saw up to the MapRequest of a window, which it then maps.
+    struct Seen {
+        Window window = None;
+        XCreateWindowEvent created{};
+        int configureRequests = 0;
+    };
+    Seen untilMapRequest() {
+        Seen seen;
+        for (int i = 0; i < 300; ++i) {
+            driver_->wait(driver_->nowMs() + 5, sink_);
+            while (XPending(wm_)) {
+                XEvent ev;
+                XNextEvent(wm_, &ev);
+                if (ev.type == CreateNotify) seen.created = ev.xcreatewindow;
+                if (ev.type == ConfigureRequest) ++seen.configureRequests;
+                if (ev.type == MapRequest) {
+                    seen.window = ev.xmaprequest.window;
+                    XMapWindow(wm_, seen.window);
+                    XSync(wm_, False);
+                    return seen;
+                }
+            }
+        }
+        return seen;
+    }
+    std::vector<long> longs(Window w, const char* prop) {
+        std::vector<long> out;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(wm_, w, XInternAtom(wm_, prop, False), 0, 100000, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32)
+            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data) XFree(data);
+        return out;
+    }
+    bool hasState(Window w, const char* atom) {
+        const long a = static_cast<long>(XInternAtom(wm_, atom, False));
+        for (long s : longs(w, "_NET_WM_STATE"))
+            if (s == a) return true;
+        return false;
+    }
+
+    Server server_;
+    Display* wm_ = nullptr;
+    std::unique_ptr<X11Driver> driver_;
+    Recorder sink_;
+};
+
+// Made without size (as a frame is), then placed and shown: the window is made at its
+// final place and size, and mapped without a raise, the position hinted before the map.
+TEST_F(FirstMapTest, AFrameIsMadeWhereItIsShownAndTakesNoFocus) {
+    TopSpec spec;
+    spec.program = "probe";
+    driver_->createTop(1, spec);
+    driver_->setTopTitle(1, "Time Since Boot");
+    driver_->setTopState(1, TS_ABOVE | TS_STICKY);
+    driver_->setTopRect(1, IRect{100, 200, 60, 20});
+    driver_->showTop(1, true);
+    const Seen seen = untilMapRequest();
+    ASSERT_NE(seen.window, None);
+    EXPECT_EQ(seen.created.window, seen.window);
+    EXPECT_EQ(seen.created.x, 100);
+    EXPECT_EQ(seen.created.y, 600 - 220);
+    EXPECT_EQ(seen.created.width, 60);
+    EXPECT_EQ(seen.created.height, 20);
+    EXPECT_EQ(seen.configureRequests, 0);  // no raise, no move
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(wm_, seen.window, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & USPosition);
+    EXPECT_EQ(hints.x, 100);
+    EXPECT_EQ(hints.y, 380);
+    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    EXPECT_EQ(longs(seen.window, "_NET_WM_USER_TIME"), std::vector<long>{0});
+    EXPECT_TRUE(hasState(seen.window, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(hasState(seen.window, "_NET_WM_STATE_STICKY"));
+    EXPECT_FALSE(hasState(seen.window, "_NET_WM_STATE_SKIP_TASKBAR"));
+    const std::vector<long> desktop = longs(seen.window, "_NET_WM_DESKTOP");
+    ASSERT_EQ(desktop.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(desktop[0]), 0xFFFFFFFFu);  // every workspace
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(wm_, seen.window, &name));
+    EXPECT_STREQ(name, "Time Since Boot");
+    XFree(name);
+}
+
+// A dialog: transient for its owner, out of the taskbar and pager, with its owner's icon.
+TEST_F(FirstMapTest, ADialogCarriesItsOwnersIconAndStaysOutOfTheTaskbar) {
+    static const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000000};
+    TopSpec frame;
+    frame.program = "probe";
+    frame.rect = IRect{10, 10, 60, 20};
+    driver_->createTop(1, frame);
+    driver_->setTopIcon(1, IconImage{2, 2, pixels});
+    driver_->showTop(1, true);
+    const Window owner = untilMapRequest().window;
+    ASSERT_NE(owner, None);
+
+    TopSpec dialog;
+    dialog.kind = TopKind::Dialog;
+    dialog.owner = 1;
+    dialog.program = "probe";
+    dialog.rect = IRect{50, 50, 200, 100};
+    driver_->createTop(2, dialog);
+    driver_->showTop(2, true);
+    const Window w = untilMapRequest().window;
+    ASSERT_NE(w, None);
+    Window transientFor = None;
+    EXPECT_TRUE(XGetTransientForHint(wm_, w, &transientFor));
+    EXPECT_EQ(transientFor, owner);
+    EXPECT_TRUE(hasState(w, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(hasState(w, "_NET_WM_STATE_SKIP_PAGER"));
+    EXPECT_EQ(longs(w, "_NET_WM_ICON"), longs(owner, "_NET_WM_ICON"));
+    EXPECT_FALSE(longs(w, "_NET_WM_ICON").empty());
+}
 }  // namespace
 }  // namespace pm::x11

@@ -9,9 +9,9 @@
 #include "pm/drivers/x11/icon_cache.h"
 
 namespace pm::x11 {
-BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx,
+BackBuffer::BackBuffer(Connection& conn, Font& font, IconCache& icons, Drawable screen, int cx,
                        int cy)
-    : conn_(conn), font_(font), icons_(icons), window_(window) {
+    : conn_(conn), font_(font), icons_(icons), screen_(screen) {
     create(std::max(cx, 1), std::max(cy, 1));
     gc_ = XCreateGC(conn_.dpy(), pixmap_, 0, nullptr);
     copyGc_ = XCreateGC(conn_.dpy(), pixmap_, 0, nullptr);
@@ -32,7 +32,7 @@ BackBuffer::~BackBuffer() {
 void BackBuffer::create(int cx, int cy) {
     cx_ = cx;
     cy_ = cy;
-    pixmap_ = XCreatePixmap(conn_.dpy(), window_, static_cast<unsigned>(cx),
+    pixmap_ = XCreatePixmap(conn_.dpy(), screen_, static_cast<unsigned>(cx),
                             static_cast<unsigned>(cy), static_cast<unsigned>(conn_.depth()));
     draw_ = XftDrawCreate(conn_.dpy(), pixmap_, conn_.visual(), conn_.colormap());
     xftClipped_ = false;
@@ -75,18 +75,49 @@ void BackBuffer::begin(IRect dirty) {
 
 void BackBuffer::present(bool shown) {
     if (conn_.dead()) return;
-    if (shown && dirty_.cx > 0 && dirty_.cy > 0) {
+    if (shown && window_ != None && dirty_.cx > 0 && dirty_.cy > 0) {
         const XRectangle r = toX(dirty_);
-        XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, r.x, r.y, r.width, r.height, r.x, r.y);
+        XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, r.x, r.y, r.width, r.height, r.x + ox_,
+                  r.y + oy_);
     }
     XFlush(conn_.dpy());
 }
 
 // Copies go through a GC of their own that never clips, so the drawing GC keeps its clip.
 void BackBuffer::copyToWindow(int x, int y, int w, int h) {
-    if (conn_.dead()) return;
-    XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, x, y, static_cast<unsigned>(w),
-              static_cast<unsigned>(h), x, y);
+    if (conn_.dead() || window_ == None) return;
+    const int x0 = std::max(x - ox_, 0), y0 = std::max(y - oy_, 0);
+    const int x1 = std::min(x + w - ox_, cx_), y1 = std::min(y + h - oy_, cy_);
+    if (x1 <= x0 || y1 <= y0) return;
+    XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, x0, y0, static_cast<unsigned>(x1 - x0),
+              static_cast<unsigned>(y1 - y0), x0 + ox_, y0 + oy_);
+}
+
+void BackBuffer::paintMargins(int w, int h) {
+    if (conn_.dead() || window_ == None) return;
+    Display* dpy = conn_.dpy();
+    // The picture's own colours: its corner pixel is its border, and a pixel just inside
+    // its right edge, half-way up, the title bar's (or the dialog's) ground.
+    auto pixelAt = [&](int x, int y) {
+        unsigned long p = 0;
+        if (XImage* im = XGetImage(dpy, pixmap_, x, y, 1, 1, AllPlanes, ZPixmap)) {
+            p = XGetPixel(im, 0, 0);
+            XDestroyImage(im);
+        }
+        return p;
+    };
+    const unsigned long edge = pixelAt(0, 0);
+    const unsigned long ground = pixelAt(std::max(cx_ - 4, 0), cy_ / 2);
+    XSetForeground(dpy, copyGc_, ground);
+    const auto uw = static_cast<unsigned>(w), uh = static_cast<unsigned>(h);
+    XFillRectangle(dpy, window_, copyGc_, 0, 0, uw, static_cast<unsigned>(oy_));
+    XFillRectangle(dpy, window_, copyGc_, 0, oy_ + cy_, uw,
+                   static_cast<unsigned>(std::max(h - oy_ - cy_, 0)));
+    XFillRectangle(dpy, window_, copyGc_, 0, 0, static_cast<unsigned>(ox_), uh);
+    XFillRectangle(dpy, window_, copyGc_, ox_ + cx_, 0,
+                   static_cast<unsigned>(std::max(w - ox_ - cx_, 0)), uh);
+    XSetForeground(dpy, copyGc_, edge);
+    XDrawRectangle(dpy, window_, copyGc_, 0, 0, uw - 1, uh - 1);
 }
 
 void BackBuffer::setClip(IRect r) {

@@ -18,7 +18,8 @@ class IconCache;
 
 class BackBuffer : public Canvas {
   public:
-    BackBuffer(Connection& conn, Font& font, IconCache& icons, Window window, int cx, int cy);
+    // screen: any drawable of the screen, for making pixmaps; the window comes later.
+    BackBuffer(Connection& conn, Font& font, IconCache& icons, Drawable screen, int cx, int cy);
     ~BackBuffer() override;
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
@@ -29,10 +30,18 @@ class BackBuffer : public Canvas {
     int width() const { return cx_; }
     int height() const { return cy_; }
 
+    // The window the picture goes to, once it exists, and where in it the picture stands
+    // (X pixels from its top-left corner: the window manager may make it larger).
+    void attach(Window window) { window_ = window; }
+    void setOffset(int ox, int oy) { ox_ = ox, oy_ = oy; }
+    // Paints what of a window of w by h lies outside the picture in the frame's colours:
+    // the picture's border round the edge, the colour inside its border across the rest.
+    void paintMargins(int w, int h);
+
     void begin(IRect dirty);
     // Copies the dirty rectangle of the last paint to the window (when shown).
     void present(bool shown);
-    // Copies an X rectangle (top-left origin) to the window, for Expose.
+    // Copies an X rectangle of the window (top-left origin) from the picture, for Expose.
     void copyToWindow(int x, int y, int w, int h);
 
     void setClip(IRect r) override;
@@ -49,7 +58,9 @@ class BackBuffer : public Canvas {
     Connection& conn_;
     Font& font_;
     IconCache& icons_;
-    Window window_;
+    Drawable screen_;
+    Window window_ = None;
+    int ox_ = 0, oy_ = 0;
     Pixmap pixmap_ = None;
     GC gc_ = nullptr;
     GC copyGc_ = nullptr;  // for copies to the window: never clipped

@@ -1,6 +1,10 @@
 #include "pm/drivers/x11/connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
 
 namespace pm::x11 {
 namespace {
@@ -84,7 +88,17 @@ Connection::Connection(Display* dpy)
                            "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
                            "_NET_SUPPORTED",
                            "_NET_WM_MOVERESIZE",
-                           "_NET_ACTIVE_WINDOW"};
+                           "_NET_ACTIVE_WINDOW",
+                           "_NET_WM_USER_TIME",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_STATE_BELOW",
+                           "_NET_WM_STATE_STICKY",
+                           "_NET_WM_STATE_SKIP_TASKBAR",
+                           "_NET_WM_STATE_SKIP_PAGER",
+                           "_NET_WM_DESKTOP",
+                           "_NET_FRAME_EXTENTS",
+                           "PM_TIMESTAMP"};
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
     static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
     Atom got[kCount] = {};
@@ -102,7 +116,17 @@ Connection::Connection(Display* dpy)
                            &atoms_.netWmWindowTypeDropdownMenu,
                            &atoms_.netSupported,
                            &atoms_.netWmMoveresize,
-                           &atoms_.netActiveWindow};
+                           &atoms_.netActiveWindow,
+                           &atoms_.netWmUserTime,
+                           &atoms_.netWmState,
+                           &atoms_.netWmStateAbove,
+                           &atoms_.netWmStateBelow,
+                           &atoms_.netWmStateSticky,
+                           &atoms_.netWmStateSkipTaskbar,
+                           &atoms_.netWmStateSkipPager,
+                           &atoms_.netWmDesktop,
+                           &atoms_.netFrameExtents,
+                           &atoms_.timestamp};
     for (int i = 0; i < kCount; ++i) *slots[i] = got[i];
 
     if (const char* rms = XResourceManagerString(dpy_)) db_ = XrmGetStringDatabase(rms);
@@ -110,6 +134,7 @@ Connection::Connection(Display* dpy)
 
 Connection::~Connection() {
     if (db_) XrmDestroyDatabase(db_);
+    if (clock_ != None) XDestroyWindow(dpy_, clock_);
     for (auto& [rgb, c] : colours_) XftColorFree(dpy_, visual_, colormap_, &c);
     XCloseDisplay(dpy_);
     // Fontconfig's caches, so that a leak checker sees only what is really lost.
@@ -162,6 +187,73 @@ bool Connection::wmSupports(Atom atom) const {
     }
     if (data) XFree(data);
     return found;
+}
+
+}  // namespace pm::x11
+
+namespace pm::x11 {
+
+void Connection::sendToRoot(Window w, Atom type, const long (&data)[5]) const {
+    if (Dead()) return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) ev.xclient.data.l[i] = data[i];
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+std::vector<Connection::Monitor> Connection::monitors() const {
+    std::vector<Monitor> out;
+    if (Dead()) return out;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(dpy_, &event, &error) && XRRQueryVersion(dpy_, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5))) {
+        int n = 0;
+        if (XRRMonitorInfo* m = XRRGetMonitors(dpy_, root_, True, &n)) {
+            for (int i = 0; i < n; ++i) {
+                const Monitor mon{m[i].x, m[i].y, m[i].width, m[i].height};
+                if (mon.w <= 0 || mon.h <= 0) continue;
+                if (m[i].primary)
+                    out.insert(out.begin(), mon);
+                else
+                    out.push_back(mon);
+            }
+            XRRFreeMonitors(m);
+        }
+    }
+    // Xinerama's heads where RandR knows fewer (a server with Xinerama proper, whose
+    // RandR, if any, sees one screen): its first head is the primary one.
+    if (XineramaQueryExtension(dpy_, &event, &error) && XineramaIsActive(dpy_)) {
+        int n = 0;
+        if (XineramaScreenInfo* h = XineramaQueryScreens(dpy_, &n)) {
+            if (n > static_cast<int>(out.size())) {
+                out.clear();
+                for (int i = 0; i < n; ++i)
+                    if (h[i].width > 0 && h[i].height > 0)
+                        out.push_back(Monitor{h[i].x_org, h[i].y_org, h[i].width, h[i].height});
+            }
+            XFree(h);
+        }
+    }
+    if (out.empty()) out.push_back(Monitor{0, 0, width_, height_});
+    return out;
+}
+
+Time Connection::serverTime() {
+    if (Dead()) return CurrentTime;
+    if (clock_ == None) {
+        XSetWindowAttributes attr{};
+        attr.event_mask = PropertyChangeMask;
+        clock_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                               CWEventMask, &attr);
+    }
+    unsigned char none = 0;
+    XChangeProperty(dpy_, clock_, atoms_.timestamp, XA_STRING, 8, PropModeAppend, &none, 0);
+    XEvent ev;
+    XWindowEvent(dpy_, clock_, PropertyChangeMask, &ev);
+    return Dead() ? CurrentTime : ev.xproperty.time;
 }
 
 }  // namespace pm::x11

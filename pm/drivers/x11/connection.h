@@ -18,13 +18,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pm::x11 {
 
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, utf8String, netWmName, netWmPid, netWmIcon,
         netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeDropdownMenu,
-        netSupported, netWmMoveresize, netActiveWindow;
+        netSupported, netWmMoveresize, netActiveWindow, netWmUserTime, netWmState, netWmStateAbove,
+        netWmStateBelow, netWmStateSticky, netWmStateSkipTaskbar, netWmStateSkipPager, netWmDesktop,
+        netFrameExtents, timestamp;
 };
 
 class Connection {
@@ -57,6 +60,21 @@ class Connection {
     // Whether the window manager lists atom in _NET_SUPPORTED (read afresh: it may restart).
     bool wmSupports(Atom atom) const;
 
+    // A client message about window w to the window manager (EWMH).
+    void sendToRoot(Window w, Atom type, const long (&data)[5]) const;
+
+    // The monitors, in X coordinates of the root window (top-left origin), the primary one
+    // first: RandR's monitors where the server lists them, else Xinerama's heads, else the
+    // whole screen. Asked of the server afresh (monitors come and go).
+    struct Monitor {
+        int x, y, w, h;
+    };
+    std::vector<Monitor> monitors() const;
+
+    // A server time of now, for requests that need one before any event has brought one:
+    // a zero-length change of a property of a window of our own (ICCCM 2.1).
+    Time serverTime();
+
   private:
     explicit Connection(Display* dpy);
 
@@ -69,6 +87,7 @@ class Connection {
     int width_, height_;
     Atoms atoms_{};
     XrmDatabase db_ = nullptr;
+    Window clock_ = None;  // an unmapped window whose property changes tell the time
     std::map<uint32_t, XftColor> colours_;
 };
 

@@ -17,15 +17,19 @@ namespace pm::x11 {
 namespace {
 
 constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kAllDesktops = 0xFFFFFFFF;
+constexpr long kStateRemove = 0, kStateAdd = 1;  // _NET_WM_STATE actions
+constexpr long kSourceApplication = 1;
 
 void SetCardinal(Connection& c, Window w, Atom prop, long value) {
     XChangeProperty(c.dpy(), w, prop, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&value), 1);
 }
 
-void SetAtom(Connection& c, Window w, Atom prop, Atom value) {
+void SetAtoms(Connection& c, Window w, Atom prop, std::vector<Atom> values) {
     XChangeProperty(c.dpy(), w, prop, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&value), 1);
+                    reinterpret_cast<unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
 }
 
 // One image of _NET_WM_ICON: width, height, then ARGB pixels, scaled by repetition.
@@ -38,34 +42,69 @@ void AppendIcon(std::vector<long>& out, const IconImage& icon, int cx, int cy) {
                 static_cast<long>(icon.argb[(y * icon.cy / cy) * icon.cx + x * icon.cx / cx]));
 }
 
+// A window property of 32-bit items (atoms or cardinals).
+std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type) {
+    std::vector<long> out;
+    Atom got = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c.dpy(), w, prop, 0, 64, False, type, &got, &format, &count, &after,
+                           &data) == Success &&
+        data && got == type && format == 32) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
 }  // namespace
 
-TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec,
-                     Window owner)
-    : conn_(conn), kind_(spec.kind), rect_(spec.rect) {
-    Display* dpy = conn.dpy();
-    const int cx = std::max(rect_.cx, 1), cy = std::max(rect_.cy, 1);
+TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec)
+    : conn_(conn),
+      kind_(spec.kind),
+      owner_(spec.owner),
+      program_(spec.program && *spec.program ? spec.program : "pm"),
+      rect_(spec.rect) {
+    buffer_ = std::make_unique<BackBuffer>(conn, font, icons, conn.root(), std::max(rect_.cx, 1),
+                                           std::max(rect_.cy, 1));
+}
+
+TopWindow::~TopWindow() {
+    buffer_.reset();
+    if (window_ != None) XDestroyWindow(conn_.dpy(), window_);
+}
+
+void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
+                       std::optional<Time> userTime) {
+    if (window_ != None || conn_.dead()) return;
+    Display* dpy = conn_.dpy();
+    const Atoms& a = conn_.atoms();
+    winW_ = std::max(rect_.cx, 1);
+    winH_ = std::max(rect_.cy, 1);
 
     XSetWindowAttributes attr{};
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity | CWColormap;
     attr.background_pixmap = None;  // never cleared by the server: no flicker
     attr.border_pixel = 0;
     attr.bit_gravity = NorthWestGravity;
-    attr.colormap = conn.colormap();
+    attr.colormap = conn_.colormap();
     attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                       KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    if (kind_ != TopKind::Popup) attr.event_mask |= PropertyChangeMask;
     if (kind_ == TopKind::Popup) {
         mask |= CWOverrideRedirect | CWSaveUnder;
         attr.override_redirect = True;
         attr.save_under = True;
     }
-    window_ = XCreateWindow(dpy, conn.root(), rect_.x, xTop(rect_), static_cast<unsigned>(cx),
-                            static_cast<unsigned>(cy), 0, conn.depth(), InputOutput, conn.visual(),
-                            mask, &attr);
-    parent_ = conn.root();
-    buffer_ = std::make_unique<BackBuffer>(conn, font, icons, window_, cx, cy);
+    window_ = XCreateWindow(dpy, conn_.root(), rect_.x, xTop(rect_), static_cast<unsigned>(winW_),
+                            static_cast<unsigned>(winH_), 0, conn_.depth(), InputOutput,
+                            conn_.visual(), mask, &attr);
+    parent_ = conn_.root();
+    buffer_->attach(window_);
 
-    std::string name = spec.program && *spec.program ? spec.program : "pm";
+    std::string name = program_;
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string cls = name;
     cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
@@ -73,8 +112,7 @@ TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSp
     XSetClassHint(dpy, window_, &ch);
 
     if (kind_ == TopKind::Popup) {
-        SetAtom(conn, window_, conn.atoms().netWmWindowType,
-                conn.atoms().netWmWindowTypeDropdownMenu);
+        SetAtoms(conn_, window_, a.netWmWindowType, {a.netWmWindowTypeDropdownMenu});
         return;
     }
 
@@ -82,16 +120,20 @@ TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSp
     wm.flags = InputHint | StateHint;
     wm.input = True;
     wm.initial_state = NormalState;
+    if (owner != None) {
+        wm.flags |= WindowGroupHint;
+        wm.window_group = owner;
+    }
     XSetWMHints(dpy, window_, &wm);
 
-    Atom protocols[] = {conn.atoms().wmDeleteWindow};
+    Atom protocols[] = {a.wmDeleteWindow};
     XSetWMProtocols(dpy, window_, protocols, 1);
 
     long motif[5] = {kMwmHintsDecorations, 0, 0, 0, 0};  // flags, functions, decorations...
-    XChangeProperty(dpy, window_, conn.atoms().motifWmHints, conn.atoms().motifWmHints, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+    XChangeProperty(dpy, window_, a.motifWmHints, a.motifWmHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
 
-    SetCardinal(conn, window_, conn.atoms().netWmPid, static_cast<long>(getpid()));
+    SetCardinal(conn_, window_, a.netWmPid, static_cast<long>(getpid()));
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof(host) - 1) == 0) {
         char* list[] = {host};
@@ -103,16 +145,19 @@ TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSp
     }
     if (kind_ == TopKind::Dialog) {
         if (owner != None) XSetTransientForHint(dpy, window_, owner);
-        SetAtom(conn, window_, conn.atoms().netWmWindowType, conn.atoms().netWmWindowTypeDialog);
+        SetAtoms(conn_, window_, a.netWmWindowType, {a.netWmWindowTypeDialog});
+        if (icon_.empty()) icon_ = ownerIcon;
     } else {
-        SetAtom(conn, window_, conn.atoms().netWmWindowType, conn.atoms().netWmWindowTypeNormal);
+        SetAtoms(conn_, window_, a.netWmWindowType, {a.netWmWindowTypeNormal});
     }
+    if (userTime) SetCardinal(conn_, window_, a.netWmUserTime, static_cast<long>(*userTime));
+    if (titled_) writeTitle();
+    if (!icon_.empty())
+        XChangeProperty(dpy, window_, a.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(icon_.data()),
+                        static_cast<int>(icon_.size()));
+    writeState();
     setSizeHints();
-}
-
-TopWindow::~TopWindow() {
-    buffer_.reset();
-    XDestroyWindow(conn_.dpy(), window_);
 }
 
 int TopWindow::xTop(IRect r) const {
@@ -136,20 +181,25 @@ bool TopWindow::setRect(IRect rect) {
     const bool sized = rect.cx != rect_.cx || rect.cy != rect_.cy;
     rect_ = rect;
     if (conn_.dead()) return sized;
-    if (kind_ != TopKind::Popup) setSizeHints();
-    XMoveResizeWindow(conn_.dpy(), window_, rect.x, xTop(rect),
-                      static_cast<unsigned>(std::max(rect.cx, 1)),
-                      static_cast<unsigned>(std::max(rect.cy, 1)));
     if (sized && buffer_->resize(rect.cx, rect.cy)) lost = true;
+    if (window_ == None) return sized;  // made at this rectangle when first shown
+    if (kind_ != TopKind::Popup) setSizeHints();
+    winW_ = std::max(rect.cx, 1);
+    winH_ = std::max(rect.cy, 1);
+    XMoveResizeWindow(conn_.dpy(), window_, rect.x, xTop(rect), static_cast<unsigned>(winW_),
+                      static_cast<unsigned>(winH_));
+    buffer_->setOffset(0, 0);
     return sized;
 }
 
 void TopWindow::show(bool visible) {
-    if (visible == shown_) return;
+    if (visible == shown_ || window_ == None) return;
     shown_ = visible;
     if (conn_.dead()) return;
+    // A plain map: a raise before the first map makes some compositors place the
+    // window afresh, and a new window comes on top anyway.
     if (visible)
-        XMapRaised(conn_.dpy(), window_);
+        XMapWindow(conn_.dpy(), window_);
     else if (kind_ == TopKind::Popup)
         XUnmapWindow(conn_.dpy(), window_);
     else
@@ -163,24 +213,103 @@ void TopWindow::setTitle(const char* cp437) {
     if (titled_ && utf8 == title_) return;  // the taskbar hears of real changes only
     titled_ = true;
     title_ = std::move(utf8);
-    if (conn_.dead() || kind_ == TopKind::Popup) return;
+    latin1_ = Cp437ToLatin1(cp437, len);
+    writeTitle();
+}
+
+void TopWindow::writeTitle() {
+    if (window_ == None || conn_.dead() || kind_ == TopKind::Popup) return;
     Display* dpy = conn_.dpy();
     XChangeProperty(dpy, window_, conn_.atoms().netWmName, conn_.atoms().utf8String, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title_.data()),
                     static_cast<int>(title_.size()));
-    const std::string latin1 = Cp437ToLatin1(cp437, len);
     XChangeProperty(dpy, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.data()),
-                    static_cast<int>(latin1.size()));
+                    reinterpret_cast<const unsigned char*>(latin1_.data()),
+                    static_cast<int>(latin1_.size()));
 }
 
 void TopWindow::setIcon(const IconImage& icon) {
     if (conn_.dead() || !icon.argb || icon.cx <= 0 || icon.cy <= 0) return;
-    std::vector<long> data;
-    AppendIcon(data, icon, icon.cx, icon.cy);
-    if (icon.cx == icon.cy && icon.cx < 64) AppendIcon(data, icon, 64, 64);  // crisper in docks
+    icon_.clear();
+    AppendIcon(icon_, icon, icon.cx, icon.cy);
+    if (icon.cx == icon.cy && icon.cx < 64) AppendIcon(icon_, icon, 64, 64);  // crisper in docks
+    if (window_ == None) return;
     XChangeProperty(conn_.dpy(), window_, conn_.atoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
+}
+
+void TopWindow::setUserTime(Time t) {
+    if (window_ == None || conn_.dead() || kind_ == TopKind::Popup) return;
+    SetCardinal(conn_, window_, conn_.atoms().netWmUserTime, static_cast<long>(t));
+}
+
+// Before the first map the state is a property the window manager reads as it maps the
+// window; afterwards only the window manager changes it, asked by client messages.
+void TopWindow::setState(uint32_t flags) {
+    flags &= TS_ABOVE | TS_BELOW | TS_STICKY;
+    if (flags & TS_ABOVE) flags &= ~TS_BELOW;
+    if (kind_ == TopKind::Popup) return;
+    if (window_ == None || !mapped_) {
+        state_ = flags;
+        if (window_ != None && !conn_.dead()) writeState();
+        return;
+    }
+    if (conn_.dead()) return;
+    const Atoms& a = conn_.atoms();
+    const struct {
+        uint32_t flag;
+        Atom atom;
+    } states[] = {{TS_ABOVE, a.netWmStateAbove},
+                  {TS_BELOW, a.netWmStateBelow},
+                  {TS_STICKY, a.netWmStateSticky}};
+    for (const auto& s : states) {
+        if ((state_ & s.flag) == (flags & s.flag)) continue;
+        const long data[5] = {(flags & s.flag) ? kStateAdd : kStateRemove,
+                              static_cast<long>(s.atom), 0, kSourceApplication, 0};
+        conn_.sendToRoot(window_, a.netWmState, data);
+        if (s.flag == TS_STICKY) {
+            const long desk[5] = {(flags & TS_STICKY) ? kAllDesktops : 0, kSourceApplication, 0, 0,
+                                  0};
+            conn_.sendToRoot(window_, a.netWmDesktop, desk);
+        }
+    }
+}
+
+void TopWindow::writeState() {
+    const Atoms& a = conn_.atoms();
+    std::vector<Atom> atoms;
+    if (kind_ == TopKind::Dialog) {
+        // Dialogs belong to their program's entry, as other programs' dialogs do.
+        atoms.push_back(a.netWmStateSkipTaskbar);
+        atoms.push_back(a.netWmStateSkipPager);
+    }
+    if (state_ & TS_ABOVE) atoms.push_back(a.netWmStateAbove);
+    if (state_ & TS_BELOW) atoms.push_back(a.netWmStateBelow);
+    if (state_ & TS_STICKY) atoms.push_back(a.netWmStateSticky);
+    if (atoms.empty())
+        XDeleteProperty(conn_.dpy(), window_, a.netWmState);
+    else
+        SetAtoms(conn_, window_, a.netWmState, atoms);
+    if (state_ & TS_STICKY)
+        SetCardinal(conn_, window_, a.netWmDesktop, kAllDesktops);
+    else if (kind_ == TopKind::Frame)
+        XDeleteProperty(conn_.dpy(), window_, a.netWmDesktop);
+}
+
+// Only while the window is mapped: a window manager takes the state away when the
+// window is withdrawn, which is no choice of the user's.
+void TopWindow::readState() {
+    if (window_ == None || !mapped_ || conn_.dead() || kind_ == TopKind::Popup) return;
+    const Atoms& a = conn_.atoms();
+    uint32_t flags = 0;
+    for (long atom : ReadLongs(conn_, window_, a.netWmState, XA_ATOM)) {
+        if (static_cast<Atom>(atom) == a.netWmStateAbove) flags |= TS_ABOVE;
+        if (static_cast<Atom>(atom) == a.netWmStateBelow) flags |= TS_BELOW;
+        if (static_cast<Atom>(atom) == a.netWmStateSticky) flags |= TS_STICKY;
+    }
+    const std::vector<long> desk = ReadLongs(conn_, window_, a.netWmDesktop, XA_CARDINAL);
+    if (!desk.empty() && static_cast<uint32_t>(desk[0]) == 0xFFFFFFFFu) flags |= TS_STICKY;
+    state_ = flags;
 }
 
 bool TopWindow::realPosition(const XConfigureEvent& ev, int& x, int& y) const {
@@ -195,12 +324,63 @@ bool TopWindow::realPosition(const XConfigureEvent& ev, int& x, int& y) const {
 bool TopWindow::queryPosition(int& x, int& y) const {
     int rx = 0, ry = 0;
     Window child = None;
-    if (conn_.dead() ||
+    if (window_ == None || conn_.dead() ||
         !XTranslateCoordinates(conn_.dpy(), window_, conn_.root(), 0, 0, &rx, &ry, &child))
         return false;
     x = rx;
     y = conn_.height() - (ry + std::max(rect_.cy, 1));
     return true;
+}
+
+// A manager that ignores static gravity puts its frame's corner where we asked, and our
+// window as far inside as its frame extents: asking again that much further out puts the
+// window where it belongs, and what we read back and store is that place again.
+void TopWindow::correctPlacement(int x, int y) {
+    placedOnce = true;
+    if (window_ == None || conn_.dead() || kind_ == TopKind::Popup) return;
+    const std::vector<long> ext =
+        ReadLongs(conn_, window_, conn_.atoms().netFrameExtents, XA_CARDINAL);
+    if (ext.size() < 4) return;
+    const long left = ext[0], top = ext[2];
+    const int dx = x - rect_.x, dy = (conn_.height() - (y + rect_.cy)) - xTop(rect_);
+    if ((left == 0 && top == 0) || dx != left || dy != top) return;
+    XMoveWindow(conn_.dpy(), window_, rect_.x - static_cast<int>(left),
+                xTop(rect_) - static_cast<int>(top));
+}
+
+bool TopWindow::noteSize(int w, int h) {
+    if (w == winW_ && h == winH_) return false;
+    int ox0 = 0, oy0 = 0, ox = 0, oy = 0;
+    offsets(ox0, oy0);
+    winW_ = w;
+    winH_ = h;
+    offsets(ox, oy);
+    buffer_->setOffset(ox, oy);
+    return ox != ox0 || oy != oy0 || w > buffer_->width() || h > buffer_->height();
+}
+
+void TopWindow::offsets(int& ox, int& oy) const {
+    ox = std::max(0, (winW_ - buffer_->width()) / 2);
+    oy = std::max(0, (winH_ - buffer_->height()) / 2);
+}
+
+void TopWindow::toPicture(int xx, int xy, int& x, int& y) const {
+    int ox = 0, oy = 0;
+    offsets(ox, oy);
+    const int cx = buffer_->width(), cy = buffer_->height();
+    x = xx - ox;
+    y = cy - 1 - (xy - oy);
+    // Points outside the window (a grab's) keep their distance; inside, the margins
+    // belong to the picture's edge.
+    if (xx >= 0 && xy >= 0 && xx < winW_ && xy < winH_) {
+        x = std::clamp(x, 0, cx - 1);
+        y = std::clamp(y, 0, cy - 1);
+    }
+}
+
+void TopWindow::expose(int x, int y, int w, int h) {
+    if (winW_ > buffer_->width() || winH_ > buffer_->height()) buffer_->paintMargins(winW_, winH_);
+    buffer_->copyToWindow(x, y, w, h);
 }
 
 }  // namespace pm::x11

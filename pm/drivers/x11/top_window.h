@@ -1,13 +1,20 @@
 // top_window.h - one native X window for one top-level window of the core, with the
 // properties that make it a good citizen of the desktop (class, name, pid, icon, size
 // and position hints, no window-manager decorations, dialog and transient hints).
+//
+// The X window is made only when the window is first shown, at its final place and
+// size and with every property already set: an Xwayland compositor places a window
+// from its first map, and a window manager may ignore configure requests of a window it
+// has not mapped yet. Until then title, icon and manager state are only remembered.
 #ifndef PM_DRIVERS_X11_TOP_WINDOW_H
 #define PM_DRIVERS_X11_TOP_WINDOW_H
 
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "pm/win/driver.h"
 #include "pm/drivers/x11/back_buffer.h"
@@ -18,15 +25,22 @@ class Connection;
 
 class TopWindow {
   public:
-    // owner: the owner's X window for a dialog (WM_TRANSIENT_FOR), or None.
-    TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec, Window owner);
+    TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec);
     ~TopWindow();
     TopWindow(const TopWindow&) = delete;
     TopWindow& operator=(const TopWindow&) = delete;
 
+    // None until the window is first shown.
     Window window() const { return window_; }
     TopKind kind() const { return kind_; }
+    HWND owner() const { return owner_; }
     BackBuffer& buffer() { return *buffer_; }
+
+    // Makes the X window. owner: the owner's X window (WM_TRANSIENT_FOR, window group),
+    // or None; ownerIcon: the owner's _NET_WM_ICON, for a window without one of its own;
+    // userTime: _NET_WM_USER_TIME for the first map (0: do not focus it on map), or
+    // nothing to leave the window manager to decide.
+    void create(Window owner, const std::vector<long>& ownerIcon, std::optional<Time> userTime);
 
     // rect in platform screen coordinates; returns true when the size changed.
     bool setRect(IRect rect);
@@ -35,6 +49,15 @@ class TopWindow {
     bool shown() const { return shown_; }
     void setTitle(const char* cp437);
     void setIcon(const IconImage& icon);
+    const std::vector<long>& iconData() const { return icon_; }
+    void setUserTime(Time t);
+
+    // The window manager's state of the window, as TS_* flags: asked for before the map
+    // (then part of the first map), or of the window manager afterwards.
+    void setState(uint32_t flags);
+    uint32_t state() const { return state_; }
+    // A PropertyNotify of _NET_WM_STATE or _NET_WM_DESKTOP: reads the state afresh.
+    void readState();
 
     // What the server tells us about where the window really is.
     void noteParent(Window parent) { parent_ = parent; }
@@ -49,22 +72,44 @@ class TopWindow {
     void noteMapped(bool mapped) { mapped_ = mapped; }
     bool mapped() const { return mapped_; }
 
+    // The size the window manager gave the window (X pixels), which may exceed ours: the
+    // picture then stands centred in it, the rest painted in the frame's colours, and
+    // input there counts as input at the nearest point of the picture. True when the
+    // picture moved in the window (all of it must be put there again).
+    bool noteSize(int w, int h);
+    // An X point of the window to a point of the picture, y up.
+    void toPicture(int xx, int xy, int& x, int& y) const;
+    // Copies an exposed X rectangle of the window from the picture.
+    void expose(int x, int y, int w, int h);
+    // Once after the first map: a window manager that put its own frame, not our window,
+    // at the position asked for (no static gravity) has it moved to where it was asked.
+    bool placedOnce = false;
+    void correctPlacement(int x, int y);
+
     bool wantsActivation = false;  // asked for before the window was mapped
     bool lost = false;             // the back buffer was re-made: the core must repaint
 
   private:
     void setSizeHints();
+    void writeState();
     int xTop(IRect r) const;
+    void offsets(int& ox, int& oy) const;
+    void writeTitle();
 
     Connection& conn_;
     TopKind kind_;
+    HWND owner_;
+    std::string program_;
     Window window_ = None;
     Window parent_ = None;
     IRect rect_;
+    int winW_ = 0, winH_ = 0;  // the X window's own size
     bool shown_ = false;
     bool mapped_ = false;
-    std::string title_;
+    std::string title_, latin1_;
     bool titled_ = false;
+    std::vector<long> icon_;
+    uint32_t state_ = 0;
     std::unique_ptr<BackBuffer> buffer_;
 };
 

@@ -53,16 +53,6 @@ unsigned int XButton(int platform) {
     return platform == 2 ? Button3 : platform == 3 ? Button2 : Button1;
 }
 
-void SendToRoot(Connection& c, Window w, Atom type, const long (&data)[5]) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = type;
-    ev.xclient.format = 32;
-    for (int i = 0; i < 5; ++i) ev.xclient.data.l[i] = data[i];
-    XSendEvent(c.dpy(), c.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-}
-
 }  // namespace
 
 X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
@@ -227,28 +217,32 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
     TopWindow* t = find(hwnd);
     if (!t) return false;
     Display* dpy = conn_->dpy();
-    const int h = std::max(t->rect().cy, 1);
     switch (ev.type) {
         case Expose:
-            t->buffer().copyToWindow(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
-                                     ev.xexpose.height);
+            t->expose(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
             return false;
         case ButtonPress:
         case ButtonRelease: {
             const int b = PlatformButton(ev.xbutton.button);
             if (!b) return false;
             pressHeld_ = ev.type == ButtonPress;
-            pressRootX_ = ev.xbutton.x_root;
-            pressRootY_ = ev.xbutton.y_root;
-            sink.button(hwnd, ev.xbutton.x, h - 1 - ev.xbutton.y, b, ev.type == ButtonPress,
-                        ModifierFlags(ev.xbutton.state), eventTime(ev.xbutton.time));
+            pressRootX_ = pointerRootX_ = ev.xbutton.x_root;
+            pressRootY_ = pointerRootY_ = ev.xbutton.y_root;
+            const int64_t ms = eventTime(ev.xbutton.time);
+            if (ev.type == ButtonPress) noteUserTime(ev.xbutton.time);
+            int x = 0, y = 0;
+            t->toPicture(ev.xbutton.x, ev.xbutton.y, x, y);
+            sink.button(hwnd, x, y, b, ev.type == ButtonPress, ModifierFlags(ev.xbutton.state), ms);
             return true;
         }
         case MotionNotify: {
             XEvent next;
             while (XCheckTypedWindowEvent(dpy, ev.xmotion.window, MotionNotify, &next)) ev = next;
-            sink.motion(hwnd, ev.xmotion.x, h - 1 - ev.xmotion.y, ModifierFlags(ev.xmotion.state),
-                        eventTime(ev.xmotion.time));
+            pointerRootX_ = ev.xmotion.x_root;
+            pointerRootY_ = ev.xmotion.y_root;
+            int x = 0, y = 0;
+            t->toPicture(ev.xmotion.x, ev.xmotion.y, x, y);
+            sink.motion(hwnd, x, y, ModifierFlags(ev.xmotion.state), eventTime(ev.xmotion.time));
             return true;
         }
         case KeyPress:
@@ -257,6 +251,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             KeySym sym = NoSymbol;
             XLookupString(&ev.xkey, buf, sizeof(buf), &sym, nullptr);
             eventTime(ev.xkey.time);
+            if (ev.type == KeyPress) noteUserTime(ev.xkey.time);
             const KeyInput k = TranslateKeysym(sym);
             if (!k.vk && !k.ch) return false;
             uint32_t kc = ModifierFlags(ev.xkey.state);
@@ -278,15 +273,27 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             return false;
         case ConfigureNotify: {
             int x = 0, y = 0;
+            if (t->kind() != TopKind::Popup &&
+                t->noteSize(ev.xconfigure.width, ev.xconfigure.height))
+                t->expose(0, 0, ev.xconfigure.width, ev.xconfigure.height);
             if (t->kind() == TopKind::Popup || !t->realPosition(ev.xconfigure, x, y)) return false;
             if (x == t->rect().x && y == t->rect().y) return false;
             t->setPosition(x, y);
             sink.moved(hwnd, x, y);
             return true;
         }
-        case MapNotify:
+        case MapNotify: {
             t->noteMapped(true);
+            t->readState();
+            int x = 0, y = 0;
+            if (!t->placedOnce && t->queryPosition(x, y)) t->correctPlacement(x, y);
             if (t->wantsActivation) requestActivation(*t);
+            return false;
+        }
+        case PropertyNotify:
+            if (ev.xproperty.atom == conn_->atoms().netWmState ||
+                ev.xproperty.atom == conn_->atoms().netWmDesktop)
+                t->readState();
             return false;
         case UnmapNotify:
             t->noteMapped(false);
@@ -306,17 +313,13 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
 
 void X11Driver::createTop(HWND top, const TopSpec& spec) {
     if (!live() || find(top)) return;
-    Window owner = None;
-    if (TopWindow* o = find(spec.owner)) owner = o->window();
-    auto t = std::make_unique<TopWindow>(*conn_, *font_, *icons_, spec, owner);
-    byWindow_[t->window()] = top;
-    tops_[top] = std::move(t);
+    tops_[top] = std::make_unique<TopWindow>(*conn_, *font_, *icons_, spec);
 }
 
 void X11Driver::destroyTop(HWND top) {
     auto it = tops_.find(top);
     if (it == tops_.end()) return;
-    byWindow_.erase(it->second->window());
+    if (it->second->window() != None) byWindow_.erase(it->second->window());
     tops_.erase(it);
 }
 
@@ -325,7 +328,55 @@ void X11Driver::setTopRect(HWND top, IRect screenRect) {
 }
 
 void X11Driver::showTop(HWND top, bool visible) {
-    if (TopWindow* t = find(top); t && live()) t->show(visible);
+    TopWindow* t = find(top);
+    if (!t || !live()) return;
+    if (visible && t->window() == None) {
+        Window owner = None;
+        static const std::vector<long> kNoIcon;
+        const std::vector<long>* ownerIcon = &kNoIcon;
+        if (TopWindow* o = find(t->owner())) {
+            owner = o->window();
+            ownerIcon = &o->iconData();
+        }
+        // A frame that is only shown does not take the focus; a dialog comes from what the
+        // user just did, and says when that was.
+        std::optional<Time> userTime;
+        if (t->kind() == TopKind::Frame)
+            userTime = 0;
+        else if (t->kind() == TopKind::Dialog && lastServerTime_ != 0)
+            userTime = lastServerTime_;
+        t->create(owner, *ownerIcon, userTime);
+        byWindow_[t->window()] = top;
+    }
+    t->show(visible);
+}
+
+void X11Driver::noteUserTime(Time time) {
+    for (auto& [hwnd, t] : tops_)
+        if (t->kind() != TopKind::Popup && t->mapped()) t->setUserTime(time);
+}
+
+int X11Driver::monitors(IRect* out, int max) {
+    if (!live()) return Driver::monitors(out, max);
+    int n = 0;
+    for (const Connection::Monitor& m : conn_->monitors()) {
+        if (n >= max) break;
+        out[n++] = IRect{m.x, conn_->height() - (m.y + m.h), m.w, m.h};
+    }
+    return n;
+}
+
+uint32_t X11Driver::topState(HWND top) {
+    TopWindow* t = find(top);
+    return t ? t->state() : 0;
+}
+
+void X11Driver::setTopState(HWND top, uint32_t flags) {
+    if (TopWindow* t = find(top); t && live()) t->setState(flags);
+}
+
+Time X11Driver::requestTime() {
+    return lastServerTime_ != 0 ? lastServerTime_ : conn_->serverTime();
 }
 
 void X11Driver::setTopTitle(HWND top, const char* cp437) {
@@ -348,11 +399,12 @@ void X11Driver::requestActivation(TopWindow& t) {
         return;
     }
     t.wantsActivation = false;
+    const Time time = requestTime();
     if (conn_->wmSupports(conn_->atoms().netActiveWindow)) {
-        const long data[5] = {kSourceApplication, static_cast<long>(lastServerTime_), 0, 0, 0};
-        SendToRoot(*conn_, t.window(), conn_->atoms().netActiveWindow, data);
+        const long data[5] = {kSourceApplication, static_cast<long>(time), 0, 0, 0};
+        conn_->sendToRoot(t.window(), conn_->atoms().netActiveWindow, data);
     } else {
-        XSetInputFocus(conn_->dpy(), t.window(), RevertToParent, CurrentTime);
+        XSetInputFocus(conn_->dpy(), t.window(), RevertToParent, time);
     }
 }
 
@@ -378,14 +430,23 @@ bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
     // the frame with no button held: our own loop sees the release and ends at once.
     if (!pressHeld_) return false;
     // The window manager can only take the pointer once our implicit grab is released.
-    XUngrabPointer(conn_->dpy(), CurrentTime);
+    XUngrabPointer(conn_->dpy(), lastServerTime_ ? lastServerTime_ : CurrentTime);
     (void)screenX;
     (void)screenY;
-    const long x = pressRootX_, y = pressRootY_;
     pressHeld_ = false;
-    const long data[5] = {x, y, kMoveResizeMove, static_cast<long>(XButton(button)),
-                          kSourceApplication};
-    SendToRoot(*conn_, t->window(), conn_->atoms().netWmMoveresize, data);
+    // The pointer has gone past the drag distance already. Some managers start the move
+    // from the point we name, others from where the pointer is when they take it: with
+    // the frame first moved to keep the pressed point under the pointer, and the
+    // pointer's own position named, both come to the same.
+    const int dx = pointerRootX_ - pressRootX_, dy = pointerRootY_ - pressRootY_;
+    if (dx != 0 || dy != 0) {
+        const IRect r = t->rect();
+        XMoveWindow(conn_->dpy(), t->window(), r.x + dx,
+                    conn_->height() - (r.y + std::max(r.cy, 1)) + dy);
+    }
+    const long data[5] = {pointerRootX_, pointerRootY_, kMoveResizeMove,
+                          static_cast<long>(XButton(button)), kSourceApplication};
+    conn_->sendToRoot(t->window(), conn_->atoms().netWmMoveresize, data);
     XFlush(conn_->dpy());
     return true;
 }
@@ -394,9 +455,11 @@ void X11Driver::grab(HWND top, bool on) {
     TopWindow* t = find(top);
     if (!t || !live()) return;
     Display* dpy = conn_->dpy();
+    if (!t->window()) return;
     if (!on) {
-        XUngrabPointer(dpy, CurrentTime);
-        XUngrabKeyboard(dpy, CurrentTime);
+        const Time now = conn_->serverTime();
+        XUngrabPointer(dpy, now);
+        XUngrabKeyboard(dpy, now);
         XFlush(dpy);
         return;
     }
@@ -404,11 +467,11 @@ void X11Driver::grab(HWND top, bool on) {
     // the rest come to the popup at coordinates outside it; every key to the popup.
     // A window manager may hold the keyboard for a moment after its own binding.
     for (int attempt = 0; attempt < 20; ++attempt) {
+        const Time now = conn_->serverTime();
         const int p = XGrabPointer(dpy, t->window(), True,
                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        const int k =
-            XGrabKeyboard(dpy, t->window(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+                                   GrabModeAsync, GrabModeAsync, None, None, now);
+        const int k = XGrabKeyboard(dpy, t->window(), False, GrabModeAsync, GrabModeAsync, now);
         if ((p == GrabSuccess && k == GrabSuccess) || !live()) break;
         timespec ts{0, 5 * 1000 * 1000};
         nanosleep(&ts, nullptr);

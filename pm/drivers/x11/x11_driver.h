@@ -44,6 +44,9 @@ class X11Driver : public Driver {
     void endPaint(HWND top) override;
     bool startMove(HWND top, int screenX, int screenY, int button) override;
     void grab(HWND top, bool on) override;
+    int monitors(IRect* out, int max) override;
+    uint32_t topState(HWND top) override;
+    void setTopState(HWND top, uint32_t flags) override;
 
   private:
     TopWindow* find(HWND top);
@@ -56,6 +59,10 @@ class X11Driver : public Driver {
     void reportPositions(InputSink& sink);
     void requestActivation(TopWindow& t);
     int64_t eventTime(Time t);
+    // The user's last input, as _NET_WM_USER_TIME of our windows.
+    void noteUserTime(Time t);
+    // The time for a request: that of the last input, or failing any the server's now.
+    Time requestTime();
 
     std::unique_ptr<Connection> conn_;
     std::unique_ptr<Font> font_;
@@ -67,6 +74,7 @@ class X11Driver : public Driver {
     // move starts from there, not from where the pointer passed the drag distance.
     bool pressHeld_ = false;
     int pressRootX_ = 0, pressRootY_ = 0;
+    int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
     int signalFd_ = -1;
     bool quitSent_ = false;
     bool haveTimeBase_ = false;
