@@ -126,9 +126,12 @@ void ForgetFocusIn(HWND hwnd) {
     }
 }
 
+// Showing a frame does not activate it (SWP_ACTIVATE or a click does): a program started
+// at login or from a terminal leaves the focus where the user has it. A dialog comes
+// from what the user just did and takes it.
 void TopShown(HWND top) {
     Window* w = Find(top);
-    if (w && !(w->style & WS_DISABLED)) SetActiveTop(top, true);
+    if (w && w->kind == TopKind::Dialog && !(w->style & WS_DISABLED)) SetActiveTop(top, true);
 }
 
 void TopHidden(HWND top) {

@@ -45,7 +45,7 @@ HWND CoreTest::Frame(const char* title, ULONG fcf, LONG x, LONG y, LONG cx, LONG
     HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 0, 0, 0, 0, owner, HWND_TOP, 1, &fcd,
                              nullptr);
     Passed() = WinSubclassWindow(f, RecordingProc);
-    WinSetWindowPos(f, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    WinSetWindowPos(f, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     s.runUntilIdle();
     return f;
 }

@@ -45,7 +45,7 @@ class CoreTest : public ::testing::Test {
         WinTerminate(hab);
     }
 
-    // A visible frame at (x, y) of cx by cy, subclassed with RecordingProc.
+    // A visible, active frame at (x, y) of cx by cy, subclassed with RecordingProc.
     HWND Frame(const char* title = "Monitor", ULONG fcf = kMonitorFlags, LONG x = 100, LONG y = 200,
                LONG cx = 167, LONG cy = 22, HWND owner = NULLHANDLE);
 

@@ -96,6 +96,30 @@ TEST_F(FrameTest, TheActiveFrameGetsActivateAndPaintAndItsTitleIsHighlighted) {
     EXPECT_TRUE(sawDeactivate);
 }
 
+// Shown, a frame leaves the activation where it was; a click, SWP_ACTIVATE or the window
+// manager activates it. A dialog shown over it takes the activation.
+TEST_F(FrameTest, ShowingDoesNotActivateAFrameButAClickDoes) {
+    HWND first = Frame("First");
+    FRAMECDATA fcd{sizeof(FRAMECDATA), kMonitorFlags, 0, 1};
+    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Quiet", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
+                             1, &fcd, nullptr);
+    WinSetWindowPos(f, HWND_TOP, 300, 300, 167, 22, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    s.runUntilIdle();
+    EXPECT_TRUE(WinIsWindowVisible(f));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), first);
+
+    const POINTL c = s.centreOf(WinWindowFromID(f, FID_TITLEBAR));
+    s.click(1, c.x, c.y);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f);
+
+    HWND dlg = Frame("Dialog", FCF_TITLEBAR | FCF_DLGBORDER, 400, 400, 100, 60, f);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
+    WinShowWindow(dlg, FALSE);
+    WinShowWindow(dlg, TRUE);
+    s.runUntilIdle();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
+}
+
 TEST_F(FrameTest, SameTextOrHighlightDrawsNothingAndANewTextOnlyTheTitleBar) {
     HWND f = Frame("0:01");
     HWND tb = WinWindowFromID(f, FID_TITLEBAR);

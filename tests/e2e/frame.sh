@@ -11,6 +11,8 @@ prog_setup "$1"
 start_prog --help -geometry 10x10+0+0 -display :0 stray
 first=$(win_name "$WIN")
 [ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
+# Started, it leaves the focus where it was.
+! wait_for 1 frame_active || fail "the frame took the focus as it started"
 
 # Centred: the frame is xRight wide and yTop + 1 tall.
 win_geometry "$WIN"
@@ -55,6 +57,7 @@ expect_prop "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"
 expect_prop "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"
 expect_prop "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"
 expect_prop "user specified location"
+expect_prop "_NET_WM_USER_TIME(CARDINAL) = 0"
 expect_prop "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0"  # openbox drew nothing around it
 xprop -id "$WIN" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "no 32 by 32 _NET_WM_ICON"
 shot "$PROG-frame"

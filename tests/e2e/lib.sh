@@ -191,8 +191,17 @@ drag_frame() {
 menu_open() { [ "$(xdotool search --onlyvisible --classname "^$PROG\$" | wc -l)" -ge 2 ]; }
 menu_closed() { [ "$(xdotool search --onlyvisible --classname "^$PROG\$" | wc -l)" -eq 1 ]; }
 
+# The frame is the active window. A monitor takes no focus when it starts: a click on it
+# gives it the focus.
+frame_active() { [ "$(xdotool getwindowfocus)" = "$WIN" ]; }
+focus_frame() {
+  frame_active || click_title 1
+  wait_for 5 frame_active || fail "a click on the frame does not activate it"
+}
+
 # Opens the Options dialog through the system menu (Alt+Space, then its mnemonic O).
 options_by_menu() {
+  focus_frame
   xdotool key alt+space
   wait_for 5 menu_open || fail "Alt+Space opens no menu"
   xdotool key o
