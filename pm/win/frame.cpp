@@ -36,6 +36,13 @@ bool IsAltKey(MPARAM mp1, MPARAM mp2, USHORT vk, char ch) {
     return ((fs & KC_VIRTUALKEY) && key == vk) || (ch && (fs & KC_CHAR) && chr == ch);
 }
 
+// A virtual key pressed with exactly the modifiers mods (of Shift, Ctrl and Alt).
+bool IsPlainKey(MPARAM mp1, MPARAM mp2, USHORT vk, USHORT mods) {
+    const USHORT fs = SHORT1FROMMP(mp1);
+    if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY) || SHORT2FROMMP(mp2) != vk) return false;
+    return (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == mods;
+}
+
 }  // namespace
 
 int FrameBorderWidth(const Window* w) {
@@ -130,7 +137,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return nullptr;
         case WM_CHAR:
-            if (IsAltKey(mp1, mp2, VK_SPACE, ' ')) {
+            // Window managers keep Alt+Space for their own menu: F10 and Shift+Esc, which
+            // they leave to programs, open the system menu as well.
+            if (IsAltKey(mp1, mp2, VK_SPACE, ' ') || IsPlainKey(mp1, mp2, VK_F10, 0) ||
+                IsPlainKey(mp1, mp2, VK_ESC, KC_SHIFT)) {
                 if (HWND sys = WinWindowFromID(hwnd, FID_SYSMENU))
                     WinSendMsg(sys, MM_STARTMENUMODE, MPFROMSHORT(TRUE), MPFROMSHORT(FALSE));
                 return MRFROMSHORT(TRUE);

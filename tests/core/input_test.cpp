@@ -137,6 +137,26 @@ TEST_F(Input, KeyboardOpensMovesChoosesAndCloses) {
     }
 }
 
+// Alt+Space, and the keys window managers leave to programs: F10 and Shift+Esc.
+TEST_F(Input, TheSystemMenuKeys) {
+    struct Case {
+        USHORT vk, ch;
+        uint32_t mods;
+        bool opens;
+    };
+    const Case cases[] = {
+        {VK_SPACE, ' ', KC_ALT, true}, {VK_F10, 0, 0, true},        {VK_ESC, 0, KC_SHIFT, true},
+        {VK_F10, 0, KC_SHIFT, false},  {VK_F10, 0, KC_CTRL, false}, {VK_ESC, 0, 0, false},
+        {VK_ESC, 0, KC_CTRL, false},   {VK_SPACE, ' ', 0, false},
+    };
+    for (const Case& c : cases) {
+        s.key(c.vk, c.ch, c.mods);
+        EXPECT_EQ(MenuOpen(), c.opens) << "vk " << c.vk << " mods " << c.mods;
+        if (MenuOpen()) s.key(VK_ESC);
+        ASSERT_FALSE(MenuOpen());
+    }
+}
+
 TEST_F(Input, AltF4AndTheWindowManagersCloseEndTheLoop) {
     s.key(VK_F4, 0, KC_ALT);
     EXPECT_EQ(Commands(), (Cmds{{WM_SYSCOMMAND, SC_CLOSE}}));
