@@ -87,18 +87,6 @@ int InitialFocus(const std::vector<NavItem>& items) {
     return FocusableAfter(items, -1);
 }
 
-char MnemonicOf(std::string_view text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '~') continue;
-        if (text[i + 1] == '~') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    }
-    return 0;
-}
-
 std::vector<HWND> DialogItems(HWND dlg) {
     std::vector<HWND> out;
     Window* d = Find(dlg);

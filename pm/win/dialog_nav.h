@@ -6,9 +6,9 @@
 #ifndef PM_WIN_DIALOG_NAV_H
 #define PM_WIN_DIALOG_NAV_H
 
-#include <string_view>
 #include <vector>
 
+#include "pm/win/mnemonic.h"
 #include "pm/pmwin.h"
 
 namespace pm {
@@ -46,9 +46,6 @@ int FocusableAfter(const std::vector<NavItem>& items, int i);
 // Where the focus goes when the dialog procedure leaves it: the first usable tab stop,
 // else the default push button, else the first focusable control; -1 for none.
 int InitialFocus(const std::vector<NavItem>& items);
-
-// The mnemonic letter of a control text ("~Save" -> 's'; "~~" is a plain tilde).
-char MnemonicOf(std::string_view text);
 
 // The controls of a dialog in template order (frame controls left out).
 std::vector<HWND> DialogItems(HWND dlg);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pm/win/icons.h"
+#include "pm/win/mnemonic.h"
 #include "pm/win/paint.h"
 #include "pm/win/theme.h"
 #include "pm/win/window.h"
@@ -35,15 +36,12 @@ int Width(const char* s, int n) {
 
 // Text as shown: without the mnemonic tilde, with the index of the marked character.
 std::string Shown(const char* s, int n, bool mnemonic, int& marked) {
-    marked = -1;
     std::string out;
-    for (int i = 0; i < n; ++i) {
-        if (mnemonic && s[i] == '~' && i + 1 < n) {
-            ++i;
-            if (s[i] != '~' && marked < 0) marked = static_cast<int>(out.size());
-        }
-        out.push_back(s[i]);
-    }
+    marked = -1;
+    if (mnemonic)
+        marked = ShownText(std::string_view(s, static_cast<size_t>(n)), out);
+    else
+        out.assign(s, static_cast<size_t>(n));
     return out;
 }
 

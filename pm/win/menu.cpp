@@ -10,6 +10,7 @@
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
 #include "pm/win/icons.h"
+#include "pm/win/mnemonic.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
 
@@ -80,19 +81,8 @@ std::string Accel(const std::string& t) {
 
 int ShownWidth(const std::string& s) {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '~' && i + 1 < s.size()) ++i;
-        out.push_back(s[i]);
-    }
+    ShownText(s, out);
     return out.empty() ? 0 : CurrentDriver().textWidth(out.data(), static_cast<int>(out.size()));
-}
-
-char Mnemonic(const std::string& t) {
-    const std::string l = Label(t);
-    for (size_t i = 0; i + 1 < l.size(); ++i)
-        if (l[i] == '~' && l[i + 1] != '~')
-            return static_cast<char>(std::tolower(static_cast<unsigned char>(l[i + 1])));
-    return 0;
 }
 
 // Pull-down geometry: items top to bottom inside a one-pixel edge.
@@ -327,7 +317,7 @@ MRESULT PullDownKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (ch && ch != ' ') {
         const char want = static_cast<char>(std::tolower(ch));
         for (size_t i = 0; i < d->items.size(); ++i) {
-            if (Selectable(d->items[i]) && Mnemonic(d->items[i].text) == want) {
+            if (Selectable(d->items[i]) && MnemonicOf(Label(d->items[i].text)) == want) {
                 Choose(hwnd, static_cast<int>(i), false);
                 break;
             }

@@ -157,6 +157,20 @@ TEST_F(Input, TheSystemMenuKeys) {
     }
 }
 
+TEST_F(Input, AMenuItemsMnemonicFollowsTheTildeRule) {
+    MENUITEM pay{MIT_END, MIS_TEXT, 0, 90, NULLHANDLE, 0};
+    WinSendMsg(PullDown(), MM_INSERTITEM, MPFROMP(&pay), MPFROMP("Pay ~~a"));
+    MENUITEM tilde{MIT_END, MIS_TEXT, 0, 91, NULLHANDLE, 0};
+    WinSendMsg(PullDown(), MM_INSERTITEM, MPFROMP(&tilde), MPFROMP("~~~b"));
+    s.key(VK_SPACE, ' ', KC_ALT);
+    ASSERT_TRUE(MenuOpen());
+    s.key(0, 'a');  // "Pay ~a" has no mnemonic
+    EXPECT_TRUE(MenuOpen());
+    EXPECT_TRUE(Commands().empty());
+    s.key(0, 'b');
+    EXPECT_EQ(Commands(), (Cmds{{WM_COMMAND, 91}}));
+}
+
 TEST_F(Input, AltF4AndTheWindowManagersCloseEndTheLoop) {
     s.key(VK_F4, 0, KC_ALT);
     EXPECT_EQ(Commands(), (Cmds{{WM_SYSCOMMAND, SC_CLOSE}}));

@@ -1,9 +1,12 @@
 // The keyboard order rules on snapshots of controls, and the placement rules, as tables.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pm/win/dialog.h"
 #include "pm/win/dialog_nav.h"
 #include "pm/win/static.h"
+#include "pm/win/mnemonic.h"
 
 using pm::NavItem;
 
@@ -98,11 +101,35 @@ TEST(DialogNav, InitialFocusPrefersATabStopThenTheDefaultButton) {
     EXPECT_EQ(pm::FocusableAfter(Options(), 6), 7);
 }
 
-TEST(DialogNav, MnemonicLettersAndIconNames) {
-    EXPECT_EQ(pm::MnemonicOf("~Save position"), 's');
-    EXPECT_EQ(pm::MnemonicOf("Record Tarvel"), 0);
-    EXPECT_EQ(pm::MnemonicOf("a~~b ~C"), 'c');
-    EXPECT_EQ(pm::MnemonicOf("end~"), 0);
+// The one tilde rule that menus, dialogs and drawing share: what is shown, which
+// character is underlined, which key chooses the item.
+TEST(Mnemonic, ATildeMarksTheNextCharacterADoubledOneIsShown) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        int marked;
+        char key;
+    } cases[] = {
+        {"~Save position", "Save position", 0, 's'},
+        {"Mi~nimize", "Minimize", 2, 'n'},
+        {"Record Tarvel", "Record Tarvel", -1, 0},
+        {"Pay ~~a", "Pay ~a", -1, 0},  // the second tilde of a pair marks nothing
+        {"a~~b ~C", "a~b C", 4, 'c'},
+        {"~~~b", "~b", 1, 'b'},
+        {"~a ~b", "a b", 0, 'a'},  // only the first mark counts
+        {"end~", "end~", -1, 0},
+        {"~", "~", -1, 0},
+        {"", "", -1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        EXPECT_EQ(pm::ShownText(c.text, shown), c.marked) << c.text;
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_EQ(pm::MnemonicOf(c.text), c.key) << c.text;
+    }
+}
+
+TEST(DialogNav, IconNames) {
     EXPECT_EQ(pm::IconIdFromText("#1"), 1u);
     EXPECT_EQ(pm::IconIdFromText("#42"), 42u);
     EXPECT_EQ(pm::IconIdFromText("#"), 0u);
