@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pm/win/dialog_nav.h"
-#include "pm/win/dialog_paint.h"
+#include "pm/win/look.h"
 #include "pm/win/window.h"
 
 namespace pm {
@@ -159,85 +159,24 @@ void RefreshPushButtons(HWND parent) {
     }
 }
 
-ULONG TextFlags(const Window* w) {
-    return DT_MNEMONIC | ((w->style & WS_DISABLED) ? DT_HALFTONE : 0);
-}
-
-void DrawFocus(HPS hps, RECTL text, const RECTL& bounds) {
-    RECTL r{std::max(text.xLeft - 2, bounds.xLeft), std::max(text.yBottom - 1, bounds.yBottom),
-            std::min(text.xRight + 2, bounds.xRight), std::min(text.yTop + 1, bounds.yTop)};
-    OutlineRect(hps, r, SYSCLR_FOCUS);
-}
-
-void PaintPush(HPS hps, const Window* w, const ButtonData& d, bool focused) {
-    RECTL r{0, 0, w->cx, w->cy};
-    WinFillRect(hps, &r, SYSCLR_BUTTONMIDDLE);
-    if (LooksDefault(w)) {
-        OutlineRect(hps, r, SYSCLR_BUTTONDEFAULT);
-        r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-    }
-    WinDrawBorder(hps, &r, 2, 2, 0, 0, d.hilite ? DB_DEPRESSED : DB_RAISED);
-    RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
-    if (d.hilite) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
-    const ULONG fl = TextFlags(w) | DT_CENTER | DT_VCENTER;
-    WinDrawText(hps, -1, w->text.c_str(), &t, SYSCLR_WINDOWTEXT, 0, fl);
-    if (focused) DrawFocus(hps, TextExtent(hps, w->text.c_str(), t, fl), t);
-}
-
-void PaintMark(HPS hps, const Window* w, const ButtonData& d, bool focused, LONG side) {
-    const LONG by = (w->cy - side) / 2;
-    const bool radio = KindOf(w->style) == Kind::Radio;
-    if (radio) {
-        FillDisk(hps, 1, by, side, SYSCLR_BUTTONDARK);
-        FillDisk(hps, 2, by + 1, side - 2, d.hilite ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
-        if (d.check) {
-            const LONG dot = std::max<LONG>(side / 2 - 1, 2);
-            FillDisk(hps, 1 + (side - dot) / 2, by + (side - dot) / 2, dot, SYSCLR_WINDOWTEXT);
-        }
-    } else {
-        const RECTL box{1, by, 1 + side, by + side};
-        WinFillRect(hps, &box, d.hilite ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
-        OutlineRect(hps, box, SYSCLR_BUTTONDARK);
-        if (d.check == 2) {
-            // Indeterminate: neither set nor clear, a grey square where the tick would be.
-            const RECTL in{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
-            WinFillRect(hps, &in, SYSCLR_BUTTONDARK);
-        } else if (d.check) {
-            GpiSetColor(hps, SYSCLR_WINDOWTEXT);
-            for (LONG k = 0; k < 2; ++k) {  // two pixels thick
-                POINTL a{box.xLeft + 3, by + side / 2 + k}, b{box.xLeft + side / 2 - 1, by + 3 + k},
-                    c{box.xRight - 4, by + side - 4 + k};
-                GpiMove(hps, &a);
-                GpiLine(hps, &b);
-                GpiLine(hps, &c);
-            }
-        }
-    }
-    const LONG ave = std::max<LONG>(side / 2, 4);
-    RECTL t{1 + side + ave, 0, w->cx, w->cy};
-    const ULONG fl = TextFlags(w) | DT_LEFT | DT_VCENTER;
-    WinDrawText(hps, -1, w->text.c_str(), &t, SYSCLR_WINDOWTEXT, 0, fl);
-    if (focused) DrawFocus(hps, TextExtent(hps, w->text.c_str(), t, fl), RECTL{0, 0, w->cx, w->cy});
-}
-
 void Paint(HWND hwnd) {
     RECTL dirty;
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &dirty);
     Window* w = Find(hwnd);
     ButtonData* d = Data(hwnd);
     if (w && d) {
-        const bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
-        if (KindOf(w->style) == Kind::Push) {
-            PaintPush(hps, w, *d, focused);
-        } else {
-            FONTMETRICS fm{};
-            GpiQueryFontMetrics(hps, sizeof fm, &fm);
-            const RECTL all{0, 0, w->cx, w->cy};
-            WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-            const LONG side =
-                std::clamp<LONG>(fm.lMaxAscender - 2, 7, std::max<LONG>(w->cy - 2, 7));
-            PaintMark(hps, w, *d, focused, side);
-        }
+        ButtonFace f;
+        const Kind kind = KindOf(w->style);
+        f.kind = kind == Kind::Push    ? ButtonFace::Push
+                 : kind == Kind::Check ? ButtonFace::Check
+                                       : ButtonFace::Radio;
+        f.text = w->text.c_str();
+        f.check = d->check;
+        f.pressed = d->hilite;
+        f.focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
+        f.isDefault = kind == Kind::Push && LooksDefault(w);
+        f.disabled = (w->style & WS_DISABLED) != 0;
+        CurrentLook().button(hps, w->cx, w->cy, f);
     }
     WinEndPaint(hps);
 }

@@ -5,6 +5,7 @@
 
 #include "pm/win/icons.h"
 #include "pm/win/input.h"
+#include "pm/win/look.h"
 #include "pm/win/menu.h"
 #include "pm/win/paint.h"
 
@@ -20,11 +21,7 @@ ULONG Flags(const Window* w) {
 void Paint(HWND hwnd) {
     Window* w = Find(hwnd);
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    const RECTL all{0, 0, w->cx, w->cy};
-    WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-    const int b = FrameBorderWidth(w);
-    // One dark line outside; the rest of a dialog border is the dialog's own colour.
-    if (b > 0) WinDrawBorder(hps, &all, 1, 1, SYSCLR_WINDOWFRAME, 0, 0);
+    CurrentLook().frame(hps, w->cx, w->cy, FrameBorderWidth(w) > 0);
     WinEndPaint(hps);
 }
 

@@ -77,6 +77,11 @@ int LineBreak(const char* s, int n, int width, bool mnemonic, int& used) {
 
 }  // namespace
 
+void pm::DrawIconImage(HPS hps, LONG x, LONG y, const IconImage& img) {
+    if (!img.argb) return;
+    if (Target t = Draw(hps)) t.canvas->icon(t.X(x), t.Y(y), img);
+}
+
 extern "C" {
 
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2,
@@ -257,7 +262,7 @@ HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE, ULONG idres) {
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG) {
     const IconImage img = PointerImage(hptr);
     if (!FindPS(hps) || !img.argb) return FALSE;
-    if (Target t = Draw(hps)) t.canvas->icon(t.X(x), t.Y(y), img);
+    DrawIconImage(hps, x, y, img);
     return TRUE;
 }
 

@@ -5,11 +5,12 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
-#include "pm/win/icons.h"
+#include "pm/win/look.h"
 #include "pm/win/mnemonic.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
@@ -71,55 +72,43 @@ HWND CommandTarget(HWND menu) {
     return h;
 }
 
-std::string Label(const std::string& t) {
+// An item's text is its label, then after a tab its accelerator.
+std::string_view Label(std::string_view t) {
     return t.substr(0, t.find('\t'));
 }
-std::string Accel(const std::string& t) {
+std::string_view Accel(std::string_view t) {
     const size_t tab = t.find('\t');
-    return tab == std::string::npos ? std::string() : t.substr(tab + 1);
+    return tab == std::string_view::npos ? std::string_view() : t.substr(tab + 1);
 }
 
-int ShownWidth(const std::string& s) {
+int ShownWidth(std::string_view s) {
     std::string out;
     ShownText(s, out);
     return out.empty() ? 0 : CurrentDriver().textWidth(out.data(), static_cast<int>(out.size()));
 }
 
-// Pull-down geometry: items top to bottom inside a one-pixel edge.
-struct Layout {
-    int cx = 0, cy = 0, pad = 0;
-    std::vector<IRect> rects;
-};
-
-Layout Measure(const MenuData& d) {
-    const Metrics m = CurrentDriver().metrics();
-    const FontInfo f = CurrentDriver().font();
-    Layout l;
-    l.pad = f.aveCharWidth * 2;
-    int label = 0, accel = 0, height = 0;
+// Pull-down geometry: where the look puts the rows of d's items.
+MenuLayout Measure(const MenuData& d) {
+    std::vector<MenuRowSize> rows;
+    rows.reserve(d.items.size());
     for (const Item& it : d.items) {
-        height += (it.mi.afStyle & MIS_SEPARATOR) ? m.menuItemHeight / 2 : m.menuItemHeight;
-        if (it.mi.afStyle & MIS_SEPARATOR) continue;
-        label = std::max(label, ShownWidth(Label(it.text)));
-        accel = std::max(accel, ShownWidth(Accel(it.text)));
+        MenuRowSize r;
+        r.separator = (it.mi.afStyle & MIS_SEPARATOR) != 0;
+        if (!r.separator) {
+            r.label = ShownWidth(Label(it.text));
+            r.accel = ShownWidth(Accel(it.text));
+        }
+        rows.push_back(r);
     }
-    l.cx = 2 + l.pad + label + (accel ? f.aveCharWidth * 4 + accel : 0) + l.pad;
-    l.cy = 2 + height;
-    int top = l.cy - 1;
-    for (const Item& it : d.items) {
-        const int h = (it.mi.afStyle & MIS_SEPARATOR) ? m.menuItemHeight / 2 : m.menuItemHeight;
-        l.rects.push_back(IRect{1, top - h, l.cx - 2, h});
-        top -= h;
-    }
-    return l;
+    return CurrentLook().menuLayout(rows);
 }
 
 int ItemAt(HWND popup, LONG x, LONG y) {
     MenuData* d = Data(popup);
     if (!d) return -1;
-    const Layout l = Measure(*d);
-    for (size_t i = 0; i < l.rects.size(); ++i) {
-        const IRect& r = l.rects[i];
+    const MenuLayout l = Measure(*d);
+    for (size_t i = 0; i < l.rows.size(); ++i) {
+        const IRect& r = l.rows[i];
         if (x >= r.x && x < r.x + r.cx && y >= r.y && y < r.y + r.cy) return static_cast<int>(i);
     }
     return -1;
@@ -128,9 +117,9 @@ int ItemAt(HWND popup, LONG x, LONG y) {
 void Select(HWND popup, int index) {
     MenuData* d = Data(popup);
     if (!d || d->sel == index) return;
-    const Layout l = Measure(*d);
+    const MenuLayout l = Measure(*d);
     for (int i : {d->sel, index})
-        if (i >= 0 && i < static_cast<int>(l.rects.size())) InvalidateWindow(popup, &l.rects[i]);
+        if (i >= 0 && i < static_cast<int>(l.rows.size())) InvalidateWindow(popup, &l.rows[i]);
     d->sel = index;
 }
 
@@ -168,7 +157,7 @@ void Open(HWND button, bool keyboard) {
     pd = Data(popup);
     b = Find(button);
     if (!pd || !b) return;
-    const Layout l = Measure(*pd);
+    const MenuLayout l = Measure(*pd);
     const POINTL at = ScreenOrigin(b);
     const LONG sw = CurrentDriver().screenWidth(), sh = CurrentDriver().screenHeight();
     LONG x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, sw - l.cx));
@@ -185,23 +174,8 @@ void Open(HWND button, bool keyboard) {
 
 void PaintButton(HWND hwnd) {
     Window* w = Find(hwnd);
-    const bool down = M().button == hwnd;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    const RECTL r{0, 0, w->cx, w->cy};
-    WinFillRect(hps, &r, down ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
-    const int size = std::min(w->cx, w->cy) * 4 / 5;  // a margin that scales with the bar
-    const HPOINTER icon = FrameIcon(w->owner);
-    const IconImage img = PointerImage(icon, size);
-    if (img.argb && size > 0) {
-        PresentationSpace* ps = FindPS(hps);
-        if (Canvas* c = ps ? CanvasFor(*ps) : nullptr)
-            c->icon(ps->origin.x + (w->cx - img.cx) / 2, ps->origin.y + (w->cy - img.cy) / 2, img);
-    } else {
-        // No icon: the classic bar.
-        const LONG bw = w->cx / 2, bh = std::max<LONG>(2, w->cy / 8);
-        const RECTL bar{(w->cx - bw) / 2, (w->cy - bh) / 2, (w->cx + bw) / 2, (w->cy + bh) / 2};
-        WinFillRect(hps, &bar, SYSCLR_WINDOWTEXT);
-    }
+    CurrentLook().sysMenuButton(hps, w->cx, w->cy, FrameIcon(w->owner), M().button == hwnd);
     WinEndPaint(hps);
 }
 
@@ -209,34 +183,19 @@ void PaintPullDown(HWND hwnd) {
     Window* w = Find(hwnd);
     MenuData* d = Data(hwnd);
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    const RECTL all{0, 0, w->cx, w->cy};
-    WinDrawBorder(hps, &all, 1, 1, SYSCLR_BUTTONDARK, SYSCLR_MENU, DB_INTERIOR);
-    const Layout l = Measure(*d);
-    for (size_t i = 0; i < d->items.size() && i < l.rects.size(); ++i) {
+    const Look& look = CurrentLook();
+    look.menuFrame(hps, w->cx, w->cy);
+    const MenuLayout l = Measure(*d);
+    for (size_t i = 0; i < d->items.size() && i < l.rows.size(); ++i) {
         const Item& it = d->items[i];
-        const IRect& ir = l.rects[i];
-        if (it.mi.afStyle & MIS_SEPARATOR) {
-            const LONG y = ir.y + ir.cy / 2;
-            const RECTL line{ir.x + l.pad / 2, y, ir.x + ir.cx - l.pad / 2, y + 1};
-            WinFillRect(hps, &line, SYSCLR_BUTTONMIDDLE);
-            continue;
-        }
-        const bool sel = static_cast<int>(i) == d->sel;
-        const RECTL r{ir.x, ir.y, ir.x + ir.cx, ir.y + ir.cy};
-        if (sel) WinFillRect(hps, &r, SYSCLR_MENUHILITEBGND);
-        LONG fore = sel ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT;
-        if (it.mi.afAttribute & MIA_DISABLED) fore = SYSCLR_MENUDISABLEDTEXT;
-        RECTL text{r.xLeft + l.pad, r.yBottom, r.xRight - l.pad, r.yTop};
-        const std::string label = Label(it.text), accel = Accel(it.text);
-        WinDrawText(hps, static_cast<LONG>(label.size()), label.c_str(), &text, fore, 0,
-                    DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-        if (!accel.empty())
-            WinDrawText(hps, static_cast<LONG>(accel.size()), accel.c_str(), &text, fore, 0,
-                        DT_RIGHT | DT_VCENTER);
-        if (it.mi.afAttribute & MIA_CHECKED) {
-            RECTL mark{r.xLeft, r.yBottom, r.xLeft + l.pad, r.yTop};
-            WinDrawText(hps, 1, "\xFB", &mark, fore, 0, DT_CENTER | DT_VCENTER);
-        }
+        MenuRowFace row;
+        row.separator = (it.mi.afStyle & MIS_SEPARATOR) != 0;
+        row.label = Label(it.text);
+        row.accel = Accel(it.text);
+        row.selected = static_cast<int>(i) == d->sel;
+        row.disabled = (it.mi.afAttribute & MIA_DISABLED) != 0;
+        row.checked = (it.mi.afAttribute & MIA_CHECKED) != 0;
+        look.menuRow(hps, l.rows[i], row);
     }
     WinEndPaint(hps);
 }
@@ -247,7 +206,7 @@ void Changed(HWND hwnd) {
     Window* w = Find(hwnd);
     MenuData* d = Data(hwnd);
     if (!w || !d) return;
-    const Layout l = Measure(*d);
+    const MenuLayout l = Measure(*d);
     if (l.cx != w->cx || l.cy != w->cy)
         WinSetWindowPos(hwnd, NULLHANDLE, w->x, w->y + w->cy - l.cy, l.cx, l.cy,
                         SWP_MOVE | SWP_SIZE);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "pm/win/dialog.h"
-#include "pm/win/dialog_paint.h"
+#include "pm/win/look.h"
 #include "pm/win/window.h"
 
 namespace pm {
@@ -14,67 +14,9 @@ namespace {
 
 constexpr PCSZ kIconClass = "PmMessageBoxIcon";
 constexpr ULONG kIconMask = 0x0070u;
-constexpr LONG kWrapChars = 50;  // text lines break at about this many average characters
-
-constexpr LONG kYellow = 0xF8D800, kRed = 0xC81E1E, kBlue = 0x2060C0;
-
-void Bar(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG color) {
-    const RECTL r{x0, y0, x1, y1};
-    WinFillRect(hps, &r, color);
-}
-
-void ThickLine(HPS hps, POINTL a, POINTL b, LONG width) {
-    for (LONG k = 0; k < width; ++k) {
-        POINTL p{a.x + k, a.y}, q{b.x + k, b.y};
-        GpiMove(hps, &p);
-        GpiLine(hps, &q);
-    }
-}
-
-void CentredChar(HPS hps, LONG s, const char* ch) {
-    POINTL box[TXTBOX_COUNT];
-    GpiQueryTextBox(hps, 1, ch, TXTBOX_COUNT, box);
-    const LONG w = box[TXTBOX_CONCAT].x, asc = box[TXTBOX_TOPLEFT].y;
-    POINTL at{(s - w) / 2, (s - asc) / 2 + 1};
-    GpiCharStringAt(hps, &at, 1, ch);
-}
-
 void PaintIcon(HWND hwnd) {
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    Window* w = Find(hwnd);
-    if (w) {
-        const LONG s = std::min(w->cx, w->cy);
-        const RECTL all{0, 0, w->cx, w->cy};
-        WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-        const LONG u = std::max<LONG>(s / 16, 1);
-        switch (w->style & kIconMask) {
-            case MB_ICONEXCLAMATION:
-                // A warning sign: a yellow triangle edged in black, a black "!".
-                FillTriangle(hps, 0, 0, s, s, CLR_BLACK);
-                FillTriangle(hps, 2 * u, u, s - 4 * u, s - 3 * u, kYellow);
-                Bar(hps, s / 2 - u, 9 * s / 32, s / 2 + u, 21 * s / 32, CLR_BLACK);
-                Bar(hps, s / 2 - u, 4 * s / 32, s / 2 + u, 7 * s / 32, CLR_BLACK);
-                break;
-            case MB_ICONHAND:
-                FillDisk(hps, 0, 0, s, kRed);
-                GpiSetColor(hps, CLR_WHITE);
-                ThickLine(hps, POINTL{s / 4, s / 4}, POINTL{3 * s / 4 - 2 * u, 3 * s / 4}, 2 * u);
-                ThickLine(hps, POINTL{s / 4, 3 * s / 4}, POINTL{3 * s / 4 - 2 * u, s / 4}, 2 * u);
-                break;
-            case MB_ICONASTERISK:
-                FillDisk(hps, 0, 0, s, kBlue);
-                Bar(hps, s / 2 - u, s / 5, s / 2 + u, 19 * s / 32, CLR_WHITE);
-                Bar(hps, s / 2 - u, 22 * s / 32, s / 2 + u, 25 * s / 32, CLR_WHITE);
-                break;
-            case MB_ICONQUESTION:
-                FillDisk(hps, 0, 0, s, kBlue);
-                GpiSetColor(hps, CLR_WHITE);
-                CentredChar(hps, s, "?");
-                break;
-            default:
-                break;
-        }
-    }
+    if (Window* w = Find(hwnd)) CurrentLook().messageIcon(hps, w->cx, w->cy, w->style & kIconMask);
     WinEndPaint(hps);
 }
 
@@ -217,15 +159,16 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
     if (!dlg) return MBID_ERROR;
     const DialogUnits u = UnitsOf(dlg);
     const HPS hps = WinGetPS(dlg);
-    const Wrapped t = Measure(hps, text, kWrapChars * u.ave);
+    const MessageBoxSizes look = CurrentLook().messageBox(u);
+    const Wrapped t = Measure(hps, text, look.wrap);
     RECTL cap{0, 0, 10000, 1};
     WinDrawText(hps, -1, caption, &cap, 0, 0, DT_LEFT | DT_TOP | DT_QUERYEXTENT);
     WinReleasePS(hps);
 
     const ULONG iconKind = flStyle & kIconMask;
     const LONG icon = iconKind ? WinQuerySysValue(HWND_DESKTOP, SV_CXICON) : 0;
-    const LONG mx = u.x(8), my = u.y(6);
-    const LONG bw = u.x(40), bh = u.y(14), gap = u.x(4);
+    const LONG mx = look.marginX, my = look.marginY;
+    const LONG bw = look.buttonCx, bh = look.buttonCy, gap = look.buttonGap;
     const std::vector<USHORT> buttons = MessageBoxButtons(flStyle);
     const LONG n = static_cast<LONG>(buttons.size());
     const LONG row = n * bw + (n - 1) * gap;

@@ -27,6 +27,10 @@ PresentationSpace* FindPS(HPS hps);
 // The canvas to draw into for ps, with the clip set; nullptr when nothing can be drawn.
 Canvas* CanvasFor(PresentationSpace& ps);
 
+// Draws img with its lower-left corner at (x, y) of ps's window (WinDrawPointer for an
+// image that is no pointer, such as a scaled copy).
+void DrawIconImage(HPS hps, LONG x, LONG y, const IconImage& img);
+
 // r in window coordinates; nullptr: all of it. Children under r are included.
 void InvalidateWindow(HWND hwnd, const IRect* r);
 bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out);

@@ -3,6 +3,7 @@
 #include "pm/win/driver.h"
 #include "pm/win/frame.h"
 #include "pm/win/input.h"
+#include "pm/win/look.h"
 #include "pm/win/paint.h"
 
 namespace pm {
@@ -22,14 +23,7 @@ void Paint(HWND hwnd) {
     Window* w = Find(hwnd);
     const bool on = Data(hwnd) && Data(hwnd)->hilite;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    RECTL r{0, 0, w->cx, w->cy};
-    WinFillRect(hps, &r, on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
-    // Centred, unless it is too long: then its start stays in view.
-    RECTL extent = r;
-    WinDrawText(hps, -1, w->text.c_str(), &extent, 0, 0, DT_QUERYEXTENT | DT_LEFT | DT_VCENTER);
-    const ULONG align = extent.xRight - extent.xLeft > r.xRight - r.xLeft ? DT_LEFT : DT_CENTER;
-    WinDrawText(hps, -1, w->text.c_str(), &r,
-                on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0, align | DT_VCENTER);
+    CurrentLook().titleBar(hps, w->cx, w->cy, w->text.c_str(), on);
     WinEndPaint(hps);
 }
 

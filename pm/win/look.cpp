@@ -1,0 +1,360 @@
+// The pixel look: thin dark frame lines, raised and pressed push buttons, etched group
+// boxes, round radio buttons, ticked check boxes and drawn message-box signs. Its sizes
+// follow the font, so it scales with the driver's text.
+#include "pm/win/look.h"
+
+#include <algorithm>
+
+#include "pm/win/icons.h"
+#include "pm/win/paint.h"
+
+namespace pm {
+namespace {
+
+// Half the chord (in pixels, doubled) of a disk of diameter d at row j from the bottom.
+LONG HalfChord2(LONG d, LONG j) {
+    const LONG dy = 2 * j + 1 - d;  // doubled distance of the row's centre from the middle
+    const LONG sq = d * d - dy * dy;
+    LONG r = 0;
+    while ((r + 1) * (r + 1) <= sq) ++r;
+    return r;
+}
+
+// A filled disk of diameter d whose bounding square has its lower-left corner at (x, y),
+// built from rows: the graphics interface has lines and boxes only.
+void FillDisk(HPS hps, LONG x, LONG y, LONG d, LONG color) {
+    for (LONG j = 0; j < d; ++j) {
+        const LONG h2 = HalfChord2(d, j);
+        const LONG x0 = (d - h2 + 1) / 2, x1 = (d + h2) / 2;
+        if (x1 <= x0) continue;
+        const RECTL row{x + x0, y + j, x + x1, y + j + 1};
+        WinFillRect(hps, &row, color);
+    }
+}
+
+// A filled triangle standing on its base: base from (x, y) to (x + cx - 1, y), apex at
+// the top centre, cy rows tall.
+void FillTriangle(HPS hps, LONG x, LONG y, LONG cx, LONG cy, LONG color) {
+    if (cy <= 0) return;
+    for (LONG j = 0; j < cy; ++j) {
+        const LONG inset = j * cx / (2 * cy);
+        const RECTL row{x + inset, y + j, x + cx - inset, y + j + 1};
+        if (row.xRight > row.xLeft) WinFillRect(hps, &row, color);
+    }
+}
+
+// A one-pixel rectangle outline, inclusive-exclusive like RECTL.
+void OutlineRect(HPS hps, const RECTL& r, LONG color) {
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    const RECTL edges[4] = {{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1},
+                            {r.xLeft, r.yTop - 1, r.xRight, r.yTop},
+                            {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop},
+                            {r.xRight - 1, r.yBottom, r.xRight, r.yTop}};
+    for (const RECTL& e : edges) WinFillRect(hps, &e, color);
+}
+
+// The rectangle text would take when drawn with WinDrawText in r with flags fl.
+RECTL TextExtent(HPS hps, const char* text, RECTL r, ULONG fl) {
+    WinDrawText(hps, -1, text, &r, 0, 0, fl | DT_QUERYEXTENT);
+    return r;
+}
+
+void Bar(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG color) {
+    const RECTL r{x0, y0, x1, y1};
+    WinFillRect(hps, &r, color);
+}
+
+void ThickLine(HPS hps, POINTL a, POINTL b, LONG width) {
+    for (LONG k = 0; k < width; ++k) {
+        POINTL p{a.x + k, a.y}, q{b.x + k, b.y};
+        GpiMove(hps, &p);
+        GpiLine(hps, &q);
+    }
+}
+
+void CentredChar(HPS hps, LONG s, const char* ch) {
+    POINTL box[TXTBOX_COUNT];
+    GpiQueryTextBox(hps, 1, ch, TXTBOX_COUNT, box);
+    const LONG w = box[TXTBOX_CONCAT].x, asc = box[TXTBOX_TOPLEFT].y;
+    POINTL at{(s - w) / 2, (s - asc) / 2 + 1};
+    GpiCharStringAt(hps, &at, 1, ch);
+}
+
+FONTMETRICS FontOf(HPS hps) {
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    return fm;
+}
+
+LONG LineHeight(HPS hps) {
+    return std::max<LONG>(FontOf(hps).lMaxBaselineExt, 1);
+}
+
+ULONG TextFlags(const ButtonFace& f) {
+    return DT_MNEMONIC | (f.disabled ? DT_HALFTONE : 0);
+}
+
+// The focus rectangle: around the text, two pixels out at the sides and one above and
+// below, kept inside bounds.
+void DrawFocus(HPS hps, RECTL text, const RECTL& bounds) {
+    RECTL r{std::max(text.xLeft - 2, bounds.xLeft), std::max(text.yBottom - 1, bounds.yBottom),
+            std::min(text.xRight + 2, bounds.xRight), std::min(text.yTop + 1, bounds.yTop)};
+    OutlineRect(hps, r, SYSCLR_FOCUS);
+}
+
+void PaintPush(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
+    RECTL r{0, 0, cx, cy};
+    WinFillRect(hps, &r, SYSCLR_BUTTONMIDDLE);
+    if (f.isDefault) {
+        OutlineRect(hps, r, SYSCLR_BUTTONDEFAULT);
+        r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    }
+    WinDrawBorder(hps, &r, 2, 2, 0, 0, f.pressed ? DB_DEPRESSED : DB_RAISED);
+    RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
+    if (f.pressed) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
+    const ULONG fl = TextFlags(f) | DT_CENTER | DT_VCENTER;
+    WinDrawText(hps, -1, f.text, &t, SYSCLR_WINDOWTEXT, 0, fl);
+    if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, t, fl), t);
+}
+
+// A check box or radio button: its mark of side pixels at the left, centred in height,
+// then the text half a mark further on.
+void PaintMark(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
+    const LONG side = std::clamp<LONG>(FontOf(hps).lMaxAscender - 2, 7, std::max<LONG>(cy - 2, 7));
+    const LONG by = (cy - side) / 2;
+    if (f.kind == ButtonFace::Radio) {
+        FillDisk(hps, 1, by, side, SYSCLR_BUTTONDARK);
+        FillDisk(hps, 2, by + 1, side - 2, f.pressed ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
+        if (f.check) {
+            const LONG dot = std::max<LONG>(side / 2 - 1, 2);
+            FillDisk(hps, 1 + (side - dot) / 2, by + (side - dot) / 2, dot, SYSCLR_WINDOWTEXT);
+        }
+    } else {
+        const RECTL box{1, by, 1 + side, by + side};
+        WinFillRect(hps, &box, f.pressed ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
+        OutlineRect(hps, box, SYSCLR_BUTTONDARK);
+        if (f.check == 2) {
+            // Indeterminate: neither set nor clear, a grey square where the tick would be.
+            const RECTL in{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
+            WinFillRect(hps, &in, SYSCLR_BUTTONDARK);
+        } else if (f.check) {
+            GpiSetColor(hps, SYSCLR_WINDOWTEXT);
+            for (LONG k = 0; k < 2; ++k) {  // two pixels thick
+                POINTL a{box.xLeft + 3, by + side / 2 + k}, b{box.xLeft + side / 2 - 1, by + 3 + k},
+                    c{box.xRight - 4, by + side - 4 + k};
+                GpiMove(hps, &a);
+                GpiLine(hps, &b);
+                GpiLine(hps, &c);
+            }
+        }
+    }
+    const LONG ave = std::max<LONG>(side / 2, 4);
+    RECTL t{1 + side + ave, 0, cx, cy};
+    const ULONG fl = TextFlags(f) | DT_LEFT | DT_VCENTER;
+    WinDrawText(hps, -1, f.text, &t, SYSCLR_WINDOWTEXT, 0, fl);
+    if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, t, fl), all);
+}
+
+// A pull-down's rows stand inside a one-pixel edge; labels and accelerators are kept
+// two average characters from the sides, and four apart.
+constexpr int kMenuEdge = 1;
+
+int MenuPad() {
+    return CurrentDriver().font().aveCharWidth * 2;
+}
+
+}  // namespace
+
+void Look::frame(HPS hps, LONG cx, LONG cy, bool bordered) const {
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
+    // One dark line outside; the rest of a dialog border is the dialog's own colour.
+    if (bordered) WinDrawBorder(hps, &all, 1, 1, SYSCLR_WINDOWFRAME, 0, 0);
+}
+
+void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const {
+    RECTL r{0, 0, cx, cy};
+    WinFillRect(hps, &r, active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
+    RECTL extent = r;
+    WinDrawText(hps, -1, text, &extent, 0, 0, DT_QUERYEXTENT | DT_LEFT | DT_VCENTER);
+    const ULONG align = extent.xRight - extent.xLeft > r.xRight - r.xLeft ? DT_LEFT : DT_CENTER;
+    WinDrawText(hps, -1, text, &r, active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0,
+                align | DT_VCENTER);
+}
+
+void Look::sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) const {
+    const RECTL r{0, 0, cx, cy};
+    WinFillRect(hps, &r, open ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
+    const int size = std::min(cx, cy) * 4 / 5;  // a margin that scales with the bar
+    const IconImage img = PointerImage(icon, size);
+    if (img.argb && size > 0) {
+        DrawIconImage(hps, (cx - img.cx) / 2, (cy - img.cy) / 2, img);
+    } else {
+        // No icon: the classic bar.
+        const LONG bw = cx / 2, bh = std::max<LONG>(2, cy / 8);
+        const RECTL bar{(cx - bw) / 2, (cy - bh) / 2, (cx + bw) / 2, (cy + bh) / 2};
+        WinFillRect(hps, &bar, SYSCLR_WINDOWTEXT);
+    }
+}
+
+MenuLayout Look::menuLayout(const std::vector<MenuRowSize>& rows) const {
+    const Metrics m = CurrentDriver().metrics();
+    const int ave = CurrentDriver().font().aveCharWidth, pad = MenuPad();
+    auto height = [&](const MenuRowSize& r) {
+        return r.separator ? m.menuItemHeight / 2 : m.menuItemHeight;
+    };
+    MenuLayout l;
+    int label = 0, accel = 0, total = 0;
+    for (const MenuRowSize& r : rows) {
+        total += height(r);
+        label = std::max(label, r.label);
+        accel = std::max(accel, r.accel);
+    }
+    l.cx = 2 * kMenuEdge + pad + label + (accel ? ave * 4 + accel : 0) + pad;
+    l.cy = 2 * kMenuEdge + total;
+    int top = l.cy - kMenuEdge;
+    for (const MenuRowSize& r : rows) {
+        const int h = height(r);
+        l.rows.push_back(IRect{kMenuEdge, top - h, l.cx - 2 * kMenuEdge, h});
+        top -= h;
+    }
+    return l;
+}
+
+void Look::menuFrame(HPS hps, LONG cx, LONG cy) const {
+    const RECTL all{0, 0, cx, cy};
+    WinDrawBorder(hps, &all, kMenuEdge, kMenuEdge, SYSCLR_BUTTONDARK, SYSCLR_MENU, DB_INTERIOR);
+}
+
+void Look::menuRow(HPS hps, IRect ir, const MenuRowFace& row) const {
+    const LONG pad = MenuPad();
+    if (row.separator) {
+        const LONG y = ir.y + ir.cy / 2;
+        const RECTL line{ir.x + pad / 2, y, ir.x + ir.cx - pad / 2, y + 1};
+        WinFillRect(hps, &line, SYSCLR_BUTTONMIDDLE);
+        return;
+    }
+    const RECTL r{ir.x, ir.y, ir.x + ir.cx, ir.y + ir.cy};
+    if (row.selected) WinFillRect(hps, &r, SYSCLR_MENUHILITEBGND);
+    LONG fore = row.selected ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT;
+    if (row.disabled) fore = SYSCLR_MENUDISABLEDTEXT;
+    RECTL text{r.xLeft + pad, r.yBottom, r.xRight - pad, r.yTop};
+    WinDrawText(hps, static_cast<LONG>(row.label.size()), row.label.data(), &text, fore, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    if (!row.accel.empty())
+        WinDrawText(hps, static_cast<LONG>(row.accel.size()), row.accel.data(), &text, fore, 0,
+                    DT_RIGHT | DT_VCENTER);
+    if (row.checked) {
+        RECTL mark{r.xLeft, r.yBottom, r.xLeft + pad, r.yTop};
+        WinDrawText(hps, 1, "\xFB", &mark, fore, 0, DT_CENTER | DT_VCENTER);
+    }
+}
+
+void Look::button(HPS hps, LONG cx, LONG cy, const ButtonFace& face) const {
+    if (face.kind == ButtonFace::Push)
+        PaintPush(hps, cx, cy, face);
+    else
+        PaintMark(hps, cx, cy, face);
+}
+
+void Look::staticText(HPS hps, LONG cx, LONG cy, const char* text, LONG len, ULONG fl) const {
+    RECTL r{0, 0, cx, cy};
+    WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
+    if (!(fl & DT_WORDBREAK)) {
+        WinDrawText(hps, len, text, &r, SYSCLR_WINDOWTEXT, 0, fl);
+        return;
+    }
+    // One line at a time, downwards, for as long as lines fit.
+    const LONG h = LineHeight(hps);
+    fl &= ~(DT_VCENTER | DT_BOTTOM);
+    while (len > 0 && r.yTop - h >= r.yBottom) {
+        const LONG used = WinDrawText(hps, len, text, &r, SYSCLR_WINDOWTEXT, 0, fl);
+        if (used <= 0) break;
+        text += used;
+        len -= used;
+        r.yTop -= h;
+    }
+}
+
+void Look::staticIcon(HPS hps, LONG cx, LONG cy, HPOINTER icon) const {
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
+    if (icon) WinDrawPointer(hps, 0, 0, icon, DP_NORMAL);
+}
+
+void Look::groupBox(HPS hps, LONG cx, LONG cy, const char* text, bool disabled) const {
+    const LONG h = LineHeight(hps);
+    const LONG top = std::max<LONG>(cy - h / 2, 1);  // the frame runs through the text
+    // Etched: a dark rectangle with a light one one pixel inside it.
+    GpiSetColor(hps, SYSCLR_BUTTONDARK);
+    POINTL a{0, 0}, b{cx - 2, top - 1};
+    GpiMove(hps, &a);
+    GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
+    GpiSetColor(hps, SYSCLR_BUTTONLIGHT);
+    POINTL c{1, 1}, d{cx - 1, top - 2};
+    GpiMove(hps, &c);
+    GpiBox(hps, DRO_OUTLINE, &d, 0, 0);
+    if (!*text) return;
+    RECTL t{h / 2, 0, cx - h / 2, cy};
+    const ULONG fl = DT_LEFT | DT_TOP | DT_MNEMONIC | (disabled ? DT_HALFTONE : 0);
+    RECTL ext = t;
+    WinDrawText(hps, -1, text, &ext, 0, 0, fl | DT_QUERYEXTENT);
+    const RECTL behind{ext.xLeft - 2, ext.yBottom, std::min(ext.xRight + 2, cx), cy};
+    WinFillRect(hps, &behind, SYSCLR_DIALOGBACKGROUND);
+    WinDrawText(hps, -1, text, &t, SYSCLR_WINDOWTEXT, 0, fl);
+}
+
+MessageBoxSizes Look::messageBox(const DialogUnits& u) const {
+    MessageBoxSizes s;
+    s.marginX = u.x(8);
+    s.marginY = u.y(6);
+    s.buttonCx = u.x(40);
+    s.buttonCy = u.y(14);
+    s.buttonGap = u.x(4);
+    s.wrap = 50 * u.ave;  // about fifty characters a line
+    return s;
+}
+
+void Look::messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const {
+    constexpr LONG kYellow = 0xF8D800, kRed = 0xC81E1E, kBlue = 0x2060C0;
+    const LONG s = std::min(cx, cy);
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
+    const LONG u = std::max<LONG>(s / 16, 1);
+    switch (kind) {
+        case MB_ICONEXCLAMATION:
+            // A warning sign: a yellow triangle edged in black, a black "!".
+            FillTriangle(hps, 0, 0, s, s, CLR_BLACK);
+            FillTriangle(hps, 2 * u, u, s - 4 * u, s - 3 * u, kYellow);
+            Bar(hps, s / 2 - u, 9 * s / 32, s / 2 + u, 21 * s / 32, CLR_BLACK);
+            Bar(hps, s / 2 - u, 4 * s / 32, s / 2 + u, 7 * s / 32, CLR_BLACK);
+            break;
+        case MB_ICONHAND:
+            FillDisk(hps, 0, 0, s, kRed);
+            GpiSetColor(hps, CLR_WHITE);
+            ThickLine(hps, POINTL{s / 4, s / 4}, POINTL{3 * s / 4 - 2 * u, 3 * s / 4}, 2 * u);
+            ThickLine(hps, POINTL{s / 4, 3 * s / 4}, POINTL{3 * s / 4 - 2 * u, s / 4}, 2 * u);
+            break;
+        case MB_ICONASTERISK:
+            FillDisk(hps, 0, 0, s, kBlue);
+            Bar(hps, s / 2 - u, s / 5, s / 2 + u, 19 * s / 32, CLR_WHITE);
+            Bar(hps, s / 2 - u, 22 * s / 32, s / 2 + u, 25 * s / 32, CLR_WHITE);
+            break;
+        case MB_ICONQUESTION:
+            FillDisk(hps, 0, 0, s, kBlue);
+            GpiSetColor(hps, CLR_WHITE);
+            CentredChar(hps, s, "?");
+            break;
+        default:
+            break;
+    }
+}
+
+const Look& CurrentLook() {
+    static const Look pixels;
+    return pixels;
+}
+
+}  // namespace pm

@@ -1,0 +1,94 @@
+// look.h - the style painter: how every window part and control is drawn, with every
+// size, gap and mark of that look. The controls keep their behaviour and state and hand
+// it here to be drawn; nothing else in the core knows what a button looks like.
+//
+// The driver picks the look (Metrics::cells): pixels, a calm light look with raised
+// buttons and etched group boxes, or character cells. All drawing goes through the
+// presentation space, so a look draws into the window's clip like any program.
+#ifndef PM_WIN_LOOK_H
+#define PM_WIN_LOOK_H
+
+#include <string_view>
+#include <vector>
+
+#include "pm/win/dialog.h"
+#include "pm/win/driver.h"
+#include "pm/pmwin.h"
+
+namespace pm {
+
+// A push button, check box or radio button in the state it is to be drawn in.
+struct ButtonFace {
+    enum Kind { Push, Check, Radio } kind = Push;
+    const char* text = "";   // with its mnemonic tilde
+    USHORT check = 0;        // 0 clear, 1 checked, 2 indeterminate
+    bool pressed = false;    // held down by the pointer or Space
+    bool focused = false;    // has the keyboard focus
+    bool isDefault = false;  // a push button in the default look
+    bool disabled = false;
+};
+
+// The widths a pull-down's row needs: its label (shown, without the tilde) and its
+// accelerator text; a separator has neither.
+struct MenuRowSize {
+    bool separator = false;
+    int label = 0, accel = 0;
+};
+
+// A pull-down's size and its rows' rectangles, top to bottom, in its own coordinates.
+struct MenuLayout {
+    int cx = 0, cy = 0;
+    std::vector<IRect> rows;
+};
+
+// One row of a pull-down in the state it is to be drawn in.
+struct MenuRowFace {
+    bool separator = false;
+    std::string_view label;  // with its mnemonic tilde
+    std::string_view accel;
+    bool selected = false, disabled = false, checked = false;
+};
+
+// Where the message box puts its parts, in pixels.
+struct MessageBoxSizes {
+    LONG marginX = 0, marginY = 0;  // around and between text, icon and buttons
+    LONG buttonCx = 0, buttonCy = 0, buttonGap = 0;
+    LONG wrap = 0;  // text lines break at this width
+};
+
+class Look {
+  public:
+    virtual ~Look() = default;
+
+    // A frame's background and its border (bordered: it has one).
+    virtual void frame(HPS hps, LONG cx, LONG cy, bool bordered) const;
+    // The title bar: the text centred, or from the left when it does not fit.
+    virtual void titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const;
+    // The system-menu button, with the frame's icon (or none), dark while its menu is open.
+    virtual void sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) const;
+
+    virtual MenuLayout menuLayout(const std::vector<MenuRowSize>& rows) const;
+    // The pull-down's edge and background; then each row in its rectangle.
+    virtual void menuFrame(HPS hps, LONG cx, LONG cy) const;
+    virtual void menuRow(HPS hps, IRect r, const MenuRowFace& row) const;
+
+    virtual void button(HPS hps, LONG cx, LONG cy, const ButtonFace& face) const;
+    // A static text: len characters with the DT_* flags of its style.
+    virtual void staticText(HPS hps, LONG cx, LONG cy, const char* text, LONG len,
+                            ULONG flags) const;
+    // An icon static; with no icon, any static that shows nothing but the background.
+    virtual void staticIcon(HPS hps, LONG cx, LONG cy, HPOINTER icon) const;
+    // A group box: an outline with its title in the top edge; the inside is left alone.
+    virtual void groupBox(HPS hps, LONG cx, LONG cy, const char* text, bool disabled) const;
+
+    virtual MessageBoxSizes messageBox(const DialogUnits& u) const;
+    // The message box's icon (MB_ICON*) filling cx by cy.
+    virtual void messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const;
+};
+
+// The look of the driver in use.
+const Look& CurrentLook();
+
+}  // namespace pm
+
+#endif  // PM_WIN_LOOK_H
