@@ -72,6 +72,7 @@ struct Metrics {
     int dragDx = 4;  // a press that moves this far is a drag, not a click
     int dragDy = 4;
     int iconSize = 32;
+    bool cells = false;  // one unit is a character cell: the look draws in cells
 };
 
 // A decoded icon: cx * cy pixels, rows top to bottom, 0xAARRGGBB with alpha 0 or 255.
