@@ -1,31 +1,37 @@
 /*
  * placement.cpp - the frame is one title bar tall and as wide as its sample text plus
- * one text height; it goes where it stood last (pulled back towards the screen) or, the
- * first time, to the centre of the screen.
+ * one text height; it goes where it stood last (pulled back towards a monitor) or, the
+ * first time, to the centre of the primary monitor.
  */
 #include <string.h>
 
 #include "shell/shell.h"
 
-/* The right rule uses half the width where the top rule uses the whole height, and the
- * right and top rules run before the left and bottom ones, so a frame that cannot meet
- * both rules of a pair ends at -3. The sums are made in 64 bits: a saved position may
- * be anything a LONG holds, and near its limits a 32-bit sum would wrap. */
-VOID PlaceFrame(PRECTL prcl, SHORT cxScreen, SHORT cyScreen, BOOL fSaved, LONG xPos, LONG yPos) {
+/* The rules work on one monitor, prclDisplay (on one monitor, the whole screen). The
+ * right rule uses half the width where the top rule uses the whole height, and the right
+ * and top rules run before the left and bottom ones, so a frame that cannot meet both
+ * rules of a pair ends 3 pixels beyond the left or bottom edge. The sums are made in 64
+ * bits: a saved position may be anything a LONG holds, and near its limits a 32-bit sum
+ * would wrap. */
+VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, LONG yPos) {
     LONGLONG cxHalf = prcl->xRight / 2;
+    LONG cxDisplay = prclDisplay->xRight - prclDisplay->xLeft;
+    LONG cyDisplay = prclDisplay->yTop - prclDisplay->yBottom;
 
     if (!fSaved) {
-        prcl->xLeft = (cxScreen - prcl->xRight) / 2;
-        prcl->yBottom = (cyScreen - prcl->yTop) / 2;
+        prcl->xLeft = prclDisplay->xLeft + (cxDisplay - prcl->xRight) / 2;
+        prcl->yBottom = prclDisplay->yBottom + (cyDisplay - prcl->yTop) / 2;
         return;
     }
     prcl->xLeft = xPos;
     prcl->yBottom = yPos;
-    if ((LONGLONG)prcl->xLeft + cxHalf - 3 > cxScreen) prcl->xLeft = (LONG)(cxScreen - cxHalf + 3);
-    if ((LONGLONG)prcl->xLeft + 3 < 0) prcl->xLeft = -3;
-    if ((LONGLONG)prcl->yBottom + prcl->yTop - 3 > cyScreen)
-        prcl->yBottom = (LONG)((LONGLONG)cyScreen - prcl->yTop + 3);
-    if ((LONGLONG)prcl->yBottom + 3 < 0) prcl->yBottom = -3;
+    if ((LONGLONG)prcl->xLeft + cxHalf - 3 > prclDisplay->xRight)
+        prcl->xLeft = (LONG)(prclDisplay->xRight - cxHalf + 3);
+    if ((LONGLONG)prcl->xLeft + 3 < prclDisplay->xLeft) prcl->xLeft = prclDisplay->xLeft - 3;
+    if ((LONGLONG)prcl->yBottom + prcl->yTop - 3 > prclDisplay->yTop)
+        prcl->yBottom = (LONG)((LONGLONG)prclDisplay->yTop - prcl->yTop + 3);
+    if ((LONGLONG)prcl->yBottom + 3 < prclDisplay->yBottom)
+        prcl->yBottom = prclDisplay->yBottom - 3;
 }
 
 VOID SetFramePosition(PRECTL prcl) {
@@ -34,6 +40,7 @@ VOID SetFramePosition(PRECTL prcl) {
     HPS hps;
     SHORT cxScreen;
     SHORT cyScreen;
+    RECTL rclDisplay;
     BOOL fSaved;
 
     MakeSampleText(szSample);
@@ -53,7 +60,16 @@ VOID SetFramePosition(PRECTL prcl) {
     cyScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 
     fSaved = GetIniInfo();
-    PlaceFrame(prcl, cxScreen, cyScreen, fSaved, ini.xPos, ini.yPos);
+    /* The monitor the rules apply to: the primary one for a first start; else the one that
+     * shows most of the frame where it stood, or the nearest when none shows it. */
+    if (!WinQueryDisplayRect(HWND_DESKTOP, fSaved ? QDR_WINDOW : QDR_PRIMARY, ini.xPos, ini.yPos,
+                             prcl->xRight, prcl->yTop + 1, &rclDisplay)) {
+        rclDisplay.xLeft = 0;
+        rclDisplay.yBottom = 0;
+        rclDisplay.xRight = cxScreen;
+        rclDisplay.yTop = cyScreen;
+    }
+    PlaceFrame(prcl, &rclDisplay, fSaved, ini.xPos, ini.yPos);
     ini.xPos = prcl->xLeft;
     ini.yPos = prcl->yBottom;
 }

@@ -43,7 +43,7 @@ VOID ReviseSystemMenu(VOID);
 
 /* Placement: the whole step, and the rule it applies to a measured frame rectangle. */
 VOID SetFramePosition(PRECTL prcl);
-VOID PlaceFrame(PRECTL prcl, SHORT cxScreen, SHORT cyScreen, BOOL fSaved, LONG xPos, LONG yPos);
+VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, LONG yPos);
 
 /* The settings record. */
 USHORT GetIniInfo(VOID);

@@ -460,6 +460,17 @@ typedef struct _MENUITEM {
 #define SV_CYICON 39
 #define SV_CYMENU 43
 
+/* ---- Monitors and the window manager's state (this platform's own). ------------- */
+/* WinQueryDisplayRect: which monitor. */
+#define QDR_PRIMARY 0 /* the primary monitor */
+#define QDR_WINDOW 1  /* the one showing most of the window given, else the nearest */
+
+/* WinQueryManagerState / WinSetManagerState: what the window manager keeps of a frame
+ * beyond its place, as the user set it through the manager's own menu or keys. */
+#define MGS_ABOVE 0x0001  /* above other windows */
+#define MGS_BELOW 0x0002  /* below other windows */
+#define MGS_STICKY 0x0004 /* on every workspace */
+
 /* ---- Presentation spaces, text measurement and drawing. -------------------------- */
 #define TXTBOX_TOPLEFT 0
 #define TXTBOX_BOTTOMLEFT 1
@@ -619,6 +630,14 @@ BOOL APIENTRY WinIsWindowEnabled(HWND hwnd);
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL APIENTRY WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
+/* The screen rectangle of a monitor (QDR_*); with QDR_WINDOW, of a window that would
+ * stand at (x, y) with the size cx by cy. One monitor: the whole screen. */
+BOOL APIENTRY WinQueryDisplayRect(HWND hwndDesktop, ULONG fl, LONG x, LONG y, LONG cx, LONG cy,
+                                  PRECTL prclDisplay);
+/* MGS_* flags of a top-level frame; set before the frame is first shown, they are part of
+ * its first showing. */
+ULONG APIENTRY WinQueryManagerState(HWND hwndFrame);
+BOOL APIENTRY WinSetManagerState(HWND hwndFrame, ULONG flState);
 BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
 BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);

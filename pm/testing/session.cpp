@@ -184,6 +184,15 @@ void Session::focusTop(HWND top, bool gained) {
     impl_->push(e);
 }
 
+void Session::setManagerState(HWND top, ULONG flags) {
+    if (TopState* t = impl_->s->top(top)) t->managerState = flags;
+}
+
+ULONG Session::managerStateAtFirstShow(HWND top) const {
+    const TopState* t = impl_->s->top(top);
+    return t ? t->stateAtFirstShow : 0;
+}
+
 void Session::runUntilIdle() {
     impl_->pump();
 }

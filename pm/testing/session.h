@@ -65,6 +65,10 @@ class Session {
     void quit();                           // SIGTERM: end through the normal teardown
     void moveTop(HWND top, int x, int y);  // the window manager moved it
     void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
+    // The user set the window manager's state of top (MGS_*: above, below, sticky).
+    void setManagerState(HWND top, ULONG flags);
+    // The state top was first shown with.
+    ULONG managerStateAtFirstShow(HWND top) const;
 
     // Pumping without a program loop (core tests): dispatch until the queue is empty.
     void runUntilIdle();

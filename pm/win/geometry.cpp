@@ -160,6 +160,63 @@ HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
     return ChildAt(hwnd, pptl->x, pptl->y, fChildren != FALSE);
 }
 
+BOOL APIENTRY WinQueryDisplayRect(HWND hwndDesktop, ULONG fl, LONG x, LONG y, LONG cx, LONG cy,
+                                  PRECTL prclDisplay) {
+    if (hwndDesktop != HWND_DESKTOP || !prclDisplay || (fl != QDR_PRIMARY && fl != QDR_WINDOW))
+        return FALSE;
+    IRect mons[16];
+    const int n = std::clamp(CurrentDriver().monitors(mons, 16), 0, 16);
+    if (n == 0) return FALSE;
+    int best = 0;
+    if (fl == QDR_WINDOW) {
+        // Sums in 64 bits: the window may stand anywhere a LONG reaches.
+        const int64_t x0 = x, y0 = y, x1 = x0 + std::max<LONG>(cx, 0),
+                      y1 = y0 + std::max<LONG>(cy, 0);
+        int64_t bestArea = 0;
+        double bestDistance = 0;
+        for (int i = 0; i < n; ++i) {
+            const IRect& m = mons[i];
+            const int64_t mx1 = int64_t{m.x} + m.cx, my1 = int64_t{m.y} + m.cy;
+            const int64_t w = std::min(x1, mx1) - std::max(x0, int64_t{m.x});
+            const int64_t h = std::min(y1, my1) - std::max(y0, int64_t{m.y});
+            const int64_t area = w > 0 && h > 0 ? w * h : 0;
+            const double dx =
+                static_cast<double>(std::max({int64_t{m.x} - x1, x0 - mx1, int64_t{0}}));
+            const double dy =
+                static_cast<double>(std::max({int64_t{m.y} - y1, y0 - my1, int64_t{0}}));
+            const double distance = dx * dx + dy * dy;
+            // Most shown wins; where none shows it, the nearest (the first of equals).
+            if (area > bestArea ||
+                (bestArea == 0 && area == 0 && (i == 0 || distance < bestDistance))) {
+                best = i;
+                bestArea = area;
+                bestDistance = distance;
+            }
+        }
+    }
+    const IRect& m = mons[best];
+    *prclDisplay = RECTL{m.x, m.y, m.x + m.cx, m.y + m.cy};
+    return TRUE;
+}
+
+static_assert(MGS_ABOVE == TS_ABOVE && MGS_BELOW == TS_BELOW && MGS_STICKY == TS_STICKY);
+
+ULONG APIENTRY WinQueryManagerState(HWND hwndFrame) {
+    Window* w = Find(hwndFrame);
+    if (!w || !w->native || w->kind == TopKind::Popup) return 0;
+    return CurrentDriver().topState(hwndFrame) & (MGS_ABOVE | MGS_BELOW | MGS_STICKY);
+}
+
+BOOL APIENTRY WinSetManagerState(HWND hwndFrame, ULONG flState) {
+    Window* w = Find(hwndFrame);
+    if (!w || !w->native || w->kind == TopKind::Popup) return FALSE;
+    if (flState & ~static_cast<ULONG>(MGS_ABOVE | MGS_BELOW | MGS_STICKY)) return FALSE;
+    // Above and below exclude each other: above wins.
+    if (flState & MGS_ABOVE) flState &= ~static_cast<ULONG>(MGS_BELOW);
+    CurrentDriver().setTopState(hwndFrame, flState);
+    return TRUE;
+}
+
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
     if (hwndDesktop != HWND_DESKTOP) return 0;  // the values are the desktop's only
     Driver& d = CurrentDriver();

@@ -1,11 +1,11 @@
-// Where the frame goes: the saved position pulled back towards the screen, or the
-// centre of the screen.
+// Where the frame goes: the saved position pulled back towards its monitor, or the
+// centre of the primary monitor.
 #include "harness.h"
 
 namespace {
 
 struct Placement {
-    SHORT cxScreen, cyScreen;
+    RECTL display;
     LONG cx, yTop;
     bool saved;
     LONG xPos, yPos;
@@ -15,31 +15,95 @@ struct Placement {
 TEST(PlaceFrame, KeepsASavedFrameOnTheScreenOrCentresIt) {
     const Placement cases[] = {
         // 1024 by 768, a frame 167 wide whose yTop is 21 (half the width: 83).
-        {1024, 768, 167, 21, false, 0, 0, 428, 373},
-        {1024, 768, 167, 21, true, 1000, 700, 944, 700},
-        {1024, 768, 167, 21, true, 944, 700, 944, 700},
-        {1024, 768, 167, 21, true, 945, 700, 944, 700},
-        {1024, 768, 167, 21, true, -3, -3, -3, -3},
-        {1024, 768, 167, 21, true, -4, -4, -3, -3},
-        {1024, 768, 167, 21, true, -50, -10, -3, -3},
-        {1024, 768, 167, 21, true, 500, 760, 500, 750},
-        {1024, 768, 167, 21, true, 2000, 2000, 944, 750},
-        {1024, 768, 167, 21, true, 100, 200, 100, 200},
+        {{0, 0, 1024, 768}, 167, 21, false, 0, 0, 428, 373},
+        {{0, 0, 1024, 768}, 167, 21, true, 1000, 700, 944, 700},
+        {{0, 0, 1024, 768}, 167, 21, true, 944, 700, 944, 700},
+        {{0, 0, 1024, 768}, 167, 21, true, 945, 700, 944, 700},
+        {{0, 0, 1024, 768}, 167, 21, true, -3, -3, -3, -3},
+        {{0, 0, 1024, 768}, 167, 21, true, -4, -4, -3, -3},
+        {{0, 0, 1024, 768}, 167, 21, true, -50, -10, -3, -3},
+        {{0, 0, 1024, 768}, 167, 21, true, 500, 760, 500, 750},
+        {{0, 0, 1024, 768}, 167, 21, true, 2000, 2000, 944, 750},
+        {{0, 0, 1024, 768}, 167, 21, true, 100, 200, 100, 200},
         // Saved positions at the limits of a LONG: the edge sums must not wrap.
-        {1024, 768, 167, 21, true, 2147483647, 2147483647, 944, 750},
-        {1024, 768, 167, 21, true, -2147483647 - 1, -2147483647 - 1, -3, -3},
-        {1024, 768, 167, 21, true, 2147483600, -2147483600, 944, -3},
+        {{0, 0, 1024, 768}, 167, 21, true, 2147483647, 2147483647, 944, 750},
+        {{0, 0, 1024, 768}, 167, 21, true, -2147483647 - 1, -2147483647 - 1, -3, -3},
+        {{0, 0, 1024, 768}, 167, 21, true, 2147483600, -2147483600, 944, -3},
         // 640 by 480: halvings round toward zero; a frame too wide for both rules ends at -3.
-        {640, 480, 701, 21, false, 0, 0, -30, 229},
-        {640, 480, 1301, 21, true, 0, 0, -3, 0},
+        {{0, 0, 640, 480}, 701, 21, false, 0, 0, -30, 229},
+        {{0, 0, 640, 480}, 1301, 21, true, 0, 0, -3, 0},
+        // The right of two 1280 by 1024 monitors, and one 1280 by 768 to the right of it:
+        // the rules hold at its edges, not the screen's.
+        {{1280, 0, 2560, 1024}, 167, 21, false, 0, 0, 1280 + 556, 501},
+        {{1280, 0, 2560, 1024}, 167, 21, true, 1270, 500, 1277, 500},
+        {{1280, 0, 2560, 1024}, 167, 21, true, 2500, 1020, 2560 - 83 + 3, 1024 - 21 + 3},
+        {{2560, 256, 3840, 1024}, 167, 21, true, 2600, 100, 2600, 253},
+        {{2560, 256, 3840, 1024}, 167, 21, false, 0, 0, 2560 + 556, 256 + 373},
     };
     for (const Placement& c : cases) {
         RECTL rcl = {0, 0, c.cx, c.yTop};
-        PlaceFrame(&rcl, c.cxScreen, c.cyScreen, c.saved, c.xPos, c.yPos);
-        EXPECT_EQ(rcl.xLeft, c.xLeft) << c.xPos << "," << c.yPos << " on " << c.cxScreen;
-        EXPECT_EQ(rcl.yBottom, c.yBottom) << c.xPos << "," << c.yPos << " on " << c.cxScreen;
+        PlaceFrame(&rcl, &c.display, c.saved, c.xPos, c.yPos);
+        EXPECT_EQ(rcl.xLeft, c.xLeft) << c.xPos << "," << c.yPos << " on " << c.display.xRight;
+        EXPECT_EQ(rcl.yBottom, c.yBottom) << c.xPos << "," << c.yPos << " on " << c.display.xRight;
         EXPECT_EQ(rcl.xRight, c.cx);
         EXPECT_EQ(rcl.yTop, c.yTop);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class Monitors : public harness::ProgramTest {};
+
+// A 1280 by 1024 monitor (the primary one) and, to its right, a 1280 by 768 one whose top
+// edge is level with it, as the X screen sees them: the corner below the shorter monitor
+// belongs to no monitor.
+TEST_F(Monitors, TheRulesHoldAtTheEdgesOfTheMonitorThatShowsTheFrame) {
+    harness::Options options;
+    options.cx = 2560;
+    options.cy = 1024;
+    options.monitors = {{0, 0, 1280, 1024}, {1280, 256, 1280, 768}};
+    struct Case {
+        bool saved;
+        LONG xPos, yPos;
+        LONG xLeft, yBottom;  // with w the frame's width; kHalf: 2560 - w / 2 + 3
+    };
+    constexpr LONG kCentre = -1, kHalf = -2;
+    const Case cases[] = {
+        {false, 0, 0, kCentre, 501},     // the first start: the primary monitor's centre
+        {true, 1500, 50, 1500, 253},     // beside the shorter monitor: up onto it
+        {true, 3000, 500, kHalf, 500},   // on a monitor that was unplugged: the nearest
+        {true, 1200, 600, 1277, 600},    // across the seam: the monitor showing most of it
+        {true, 100, 1010, 100, 1006},    // the top rule on each monitor
+        {true, 1400, 1010, 1400, 1006},  //
+        {true, 400, 300, 400, 300},      // well inside: where it was
+    };
+    for (const Case& c : cases) {
+        if (c.saved) {
+            INIDATA rec{};
+            rec.xPos = c.xPos;
+            rec.yPos = c.yPos;
+            rec.fSavePos = 1;
+            harness::Store(rec);
+        } else {
+            PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, nullptr, nullptr, 0);
+        }
+        pm::profile::Reset();
+        harness::Session s(options);
+        RECTL rcl{};
+        s.at(500, [&] {
+            rcl = s.screenRect(hwndFrame);
+            s.closeTop(hwndFrame);
+        });
+        EXPECT_EQ(PROGRAM_MAIN(), 0);
+        const LONG w = rcl.xRight - rcl.xLeft;
+        const LONG x = c.xLeft == kCentre ? (1280 - w) / 2
+                       : c.xLeft == kHalf ? 2560 - w / 2 + 3
+                                          : c.xLeft;
+        EXPECT_EQ(rcl.xLeft, x) << c.xPos << "," << c.yPos;
+        EXPECT_EQ(rcl.yBottom, c.yBottom) << c.xPos << "," << c.yPos;
+        pm::profile::Reset();
     }
 }
 

@@ -149,7 +149,8 @@ TEST_F(Settings, OnlyTheSuccessOfTheReadDecidesWhetherAValueOfAnotherLengthIsUse
         const Started st = StartAndEnd();
         if (read) {
             RECTL expected = {0, 0, st.rcl.xRight - st.rcl.xLeft, 21};
-            PlaceFrame(&expected, 1024, 768, TRUE, 1000, 700);
+            const RECTL screen = {0, 0, 1024, 768};
+            PlaceFrame(&expected, &screen, TRUE, 1000, 700);
             EXPECT_EQ(st.rcl.xLeft, expected.xLeft) << cb;
             EXPECT_EQ(st.rcl.yBottom, 700) << cb;
             EXPECT_EQ(st.ini.fSavePos, 0) << cb;

@@ -16,9 +16,15 @@
 
 namespace pm::headless {
 
+// A monitor: its lower-left corner on the screen and its size.
+struct Monitor {
+    int x, y, cx, cy;
+};
+
 struct Options {
     int cx = 1024;
     int cy = 768;
+    std::vector<Monitor> monitors;         // the primary one first; none: the whole screen
     int freeTimers = 32;                   // how many WinStartTimer calls can succeed
     uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended

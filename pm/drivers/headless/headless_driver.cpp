@@ -206,8 +206,29 @@ void HeadlessDriver::setTopRect(HWND top, IRect r) {
     if (TopState* t = s_->top(top)) t->rect = r;
 }
 
+int HeadlessDriver::monitors(IRect* out, int max) {
+    if (s_->options.monitors.empty()) return Driver::monitors(out, max);
+    int n = 0;
+    for (const Monitor& m : s_->options.monitors)
+        if (n < max) out[n++] = IRect{m.x, m.y, m.cx, m.cy};
+    return n;
+}
+
+void HeadlessDriver::setTopState(HWND top, uint32_t flags) {
+    if (TopState* t = s_->top(top)) t->managerState = flags;
+}
+
+uint32_t HeadlessDriver::topState(HWND top) {
+    const TopState* t = s_->top(top);
+    return t ? t->managerState : 0;
+}
+
 void HeadlessDriver::showTop(HWND top, bool visible) {
     if (TopState* t = s_->top(top)) {
+        if (visible && !t->everShown) {
+            t->everShown = true;
+            t->stateAtFirstShow = t->managerState;
+        }
         t->visible = visible;
         if (!visible) t->grab = false;
     }

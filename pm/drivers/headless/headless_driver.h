@@ -36,6 +36,9 @@ struct TopState {
     std::string title;
     int presents = 0;
     int iconCx = 0, iconCy = 0;
+    uint32_t managerState = 0;  // TS_*
+    bool everShown = false;
+    uint32_t stateAtFirstShow = 0;
 };
 
 struct State {
@@ -74,6 +77,7 @@ class HeadlessDriver final : public Driver {
 
     int screenWidth() override { return s_->options.cx; }
     int screenHeight() override { return s_->options.cy; }
+    int monitors(IRect* out, int max) override;
     FontInfo font() override { return FontInfo{15, 4, 7, 7}; }
     int textWidth(const char*, int len) override { return len * 7; }
     Metrics metrics() override;
@@ -87,6 +91,8 @@ class HeadlessDriver final : public Driver {
     void setTopIcon(HWND top, const IconImage& icon) override;
     void activateTop(HWND top) override { s_->raise(top); }
     void setTopEnabled(HWND top, bool enabled) override;
+    void setTopState(HWND top, uint32_t flags) override;
+    uint32_t topState(HWND top) override;
     Canvas* beginPaint(HWND top, IRect dirty) override;
     void endPaint(HWND top) override;
     void grab(HWND top, bool on) override;
