@@ -37,6 +37,7 @@ int main() {
 
     ReviseSystemMenu();
     SetFramePosition(&rcl);
+    RestoreManagerState();
     WinSetWindowPos(hwndFrame, HWND_TOP, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop + 1,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW);
 

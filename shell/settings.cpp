@@ -6,6 +6,10 @@
 #include "shell/shell.h"
 
 #define SZ_INIKEY "OptionsData"
+/* What the window manager keeps of the frame as the user set it (above or below other
+ * windows, on every workspace): MGS_* flags, 4 bytes, under a key of its own so that the
+ * record keeps its layout. Absent when none is set. */
+#define SZ_STATEKEY "ManagerState"
 
 INIDATA ini;
 USHORT bRestoreFlag;
@@ -25,6 +29,32 @@ VOID StoreIniInfo(VOID) {
     PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_INIKEY, &ini, sizeof(INIDATA));
 }
 
+/* The state as read at start-up: stored again only when it has changed. */
+static ULONG flStateRead;
+
+/* Before the frame is first shown, so the window manager applies it as it maps it. */
+VOID RestoreManagerState(VOID) {
+    ULONG flState = 0;
+    ULONG cb = sizeof(flState);
+
+    flStateRead = 0;
+    if (PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_STATEKEY, &flState, &cb)) {
+        flStateRead = flState & (MGS_ABOVE | MGS_BELOW | MGS_STICKY);
+        WinSetManagerState(hwndFrame, flStateRead);
+    }
+}
+
+VOID StoreManagerState(VOID) {
+    ULONG flState = WinQueryManagerState(hwndFrame);
+
+    if (flState == flStateRead) return;
+    flStateRead = flState;
+    if (flState)
+        PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_STATEKEY, &flState, sizeof(flState));
+    else
+        PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_STATEKEY, NULL, 0);
+}
+
 /* Run by the frame procedure before the frame's own WM_DESTROY handling. */
 BOOL ExitStep(HWND hwnd, MPARAM mp1) {
     POINTL ptl = {0, 0};
@@ -41,5 +71,6 @@ BOOL ExitStep(HWND hwnd, MPARAM mp1) {
         ini.yPos = ptl.y;
     }
     StoreIniInfo();
+    StoreManagerState();
     return TRUE;
 }

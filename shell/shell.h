@@ -48,6 +48,9 @@ VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, L
 /* The settings record. */
 USHORT GetIniInfo(VOID);
 VOID StoreIniInfo(VOID);
+/* The window manager's state of the frame, kept beside the record. */
+VOID RestoreManagerState(VOID);
+VOID StoreManagerState(VOID);
 
 /* The frame procedure and the actions it shares between the programs. */
 MRESULT EXPENTRY NewFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

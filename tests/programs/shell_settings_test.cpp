@@ -179,3 +179,72 @@ TEST_F(Settings, AStoredDisplayChoiceThatNamesNoRadioButtonLeavesBothClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window manager's state the user gave the frame, under its own key beside the record.
+ULONG StoredState(bool& found) {
+    ULONG fl = 0, cb = sizeof fl;
+    found = PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, "ManagerState", &fl, &cb);
+    return fl;
+}
+
+class ManagerState : public harness::ProgramTest {};
+
+TEST_F(ManagerState, KeptAcrossRunsAppliedBeforeTheFirstShowAndDeletedWithTheDefaults) {
+    bool found = true;
+    // A first run sets nothing: nothing is stored beside the record.
+    EXPECT_EQ(RunInChild([](Session& s) { s.at(500, [&s] { s.closeTop(hwndFrame); }); }), 0);
+    StoredState(found);
+    EXPECT_FALSE(found);
+
+    // The user puts the frame above the others and on every workspace.
+    EXPECT_EQ(RunInChild([](Session& s) {
+                  s.at(500, [&s] { s.setManagerState(hwndFrame, MGS_ABOVE | MGS_STICKY); });
+                  s.at(1000, [&s] { s.closeTop(hwndFrame); });
+              }),
+              0);
+    EXPECT_EQ(StoredState(found), ULONG{MGS_ABOVE | MGS_STICKY});
+    EXPECT_TRUE(found);
+    EXPECT_EQ(harness::StoredBytes().size(), sizeof(INIDATA));
+
+    // The next run shows the frame with it, and keeps what the user changes it to.
+    {
+        pm::profile::Reset();
+        Session s;
+        ULONG atShow = 0;
+        s.at(500, [&] {
+            atShow = s.managerStateAtFirstShow(hwndFrame);
+            s.setManagerState(hwndFrame, MGS_BELOW);
+        });
+        s.at(1000, [&s] { s.closeTop(hwndFrame); });
+        EXPECT_EQ(PROGRAM_MAIN(), 0);
+        EXPECT_EQ(atShow, ULONG{MGS_ABOVE | MGS_STICKY});
+        pm::profile::Reset();
+    }
+    EXPECT_EQ(StoredState(found), ULONG{MGS_BELOW});
+
+    // Taken off again: the key goes.
+    EXPECT_EQ(RunInChild([](Session& s) {
+                  s.at(500, [&s] { s.setManagerState(hwndFrame, 0); });
+                  s.at(1000, [&s] { s.closeTop(hwndFrame); });
+              }),
+              0);
+    StoredState(found);
+    EXPECT_FALSE(found);
+
+    // Restore defaults deletes it with the record.
+    EXPECT_EQ(RunInChild([](Session& s) {
+                  s.at(500, [&s] { s.setManagerState(hwndFrame, MGS_STICKY); });
+                  s.at(1000, [&s] { s.closeTop(hwndFrame); });
+              }),
+              0);
+    StoredState(found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(RunInChild([](Session& s) { OptionsLife(s, {IDC_RESTORE}); }), 0);
+    StoredState(found);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(harness::StoredBytes().empty());
+}
+
+}  // namespace

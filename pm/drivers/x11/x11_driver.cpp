@@ -368,7 +368,9 @@ int X11Driver::monitors(IRect* out, int max) {
 
 uint32_t X11Driver::topState(HWND top) {
     TopWindow* t = find(top);
-    return t ? t->state() : 0;
+    if (!t) return 0;
+    if (live()) t->readState();  // a change the window manager made a moment ago counts
+    return t->state();
 }
 
 void X11Driver::setTopState(HWND top, uint32_t flags) {
