@@ -1,27 +1,28 @@
-// The test-facing Session: installs the headless driver, schedules steps, injects input
-// and pumps the queue when no program loop is running.
+// The test-facing Session: installs the headless driver on its screen and virtual clock,
+// schedules steps, injects input and pumps the queue when no program loop is running.
+#include "pm/testing/session.h"
+
 #include <algorithm>
 #include <optional>
 
-#include "pm/win/queue.h"
-#include "pm/sys/seams.h"
-#include "pm/win/timers.h"
-#include "pm/testing/session.h"
 #include "pm/drivers/headless/headless_driver.h"
+#include "pm/sys/seams.h"
+#include "pm/testing/clock.h"
+#include "pm/win/driver.h"
+#include "pm/win/seams.h"
 
 namespace pm::headless {
 
 namespace {
+constexpr HAB kHab = 1;  // the one anchor block
+constexpr int kDefaultFreeTimers = 32;
 Session* g_current = nullptr;
-std::shared_ptr<State> g_state;
 }  // namespace
 
-std::shared_ptr<State> CurrentState() {
-    return g_current ? g_state : nullptr;
-}
-
 struct Session::Impl {
-    std::shared_ptr<State> s;
+    std::shared_ptr<Screen> s;
+    std::shared_ptr<VirtualClock> clock;
+    int64_t bootBase = 0;  // QSV_MS_COUNT = bootBase + clock->now
 
     void push(RawEvent e) {
         s->events.push_back(e);
@@ -37,38 +38,42 @@ struct Session::Impl {
         push(e);
     }
 
-    bool stepDue() const { return !s->steps.empty() && s->steps.front().at <= s->now; }
-
     // Dispatches until nothing is left to do at this moment. A WM_QUIT stays in the queue
-    // for the test (or the program's loop) to take.
-    void pump() {
+    // for the test (or the program's loop) to take; true when one waits.
+    bool pump() {
         for (;;) {
             QMSG q;
-            if (WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
-                if (q.msg == WM_QUIT) return;
-                WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_REMOVE);
-                WinDispatchMsg(1, &q);
+            if (WinPeekMsg(kHab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+                if (q.msg == WM_QUIT) return true;
+                WinPeekMsg(kHab, &q, NULLHANDLE, 0, 0, PM_REMOVE);
+                WinDispatchMsg(kHab, &q);
                 continue;
             }
-            if (s->events.empty() && !stepDue()) return;
+            if (s->events.empty() && !clock->stepDue()) return false;
         }
     }
 };
 
+std::unique_ptr<Driver> CreateSessionDriver() {
+    if (Session* session = Session::current())
+        return std::make_unique<HeadlessDriver>(session->impl_->s, session->impl_->clock);
+    return std::make_unique<HeadlessDriver>(std::make_shared<Screen>(),
+                                            std::make_shared<VirtualClock>(Options{}.limitMs));
+}
+
 Session::Session(Options options) : impl_(new Impl) {
-    impl_->s = std::make_shared<State>();
-    State& s = *impl_->s;
-    s.options = options;
-    s.bootBase = static_cast<int64_t>(options.bootMsAtStart);
+    Impl& m = *impl_;
+    m.s = std::make_shared<Screen>();
+    m.s->cx = options.cx;
+    m.s->cy = options.cy;
+    m.s->monitors = options.monitors;
+    m.clock = std::make_shared<VirtualClock>(options.limitMs);
+    m.bootBase = static_cast<int64_t>(options.bootMsAtStart);
     g_current = this;
-    g_state = impl_->s;
-    InstallDriver(std::make_unique<HeadlessDriver>(impl_->s));
+    InstallDriver(CreateSessionDriver());
     SetFreeTimers(options.freeTimers);
-    std::weak_ptr<State> weak = impl_->s;
-    sys::SetBootClock([weak]() -> std::optional<uint64_t> {
-        auto st = weak.lock();
-        if (!st) return std::nullopt;
-        return static_cast<uint64_t>(st->bootBase + st->now);
+    sys::SetBootClock([&m]() -> std::optional<uint64_t> {
+        return static_cast<uint64_t>(m.bootBase + m.clock->now);
     });
 }
 
@@ -76,9 +81,8 @@ Session::~Session() {
     ResetCore();  // the next test starts from an empty desktop, terminated or not
     ReleaseDriver();
     sys::SetBootClock(nullptr);
-    SetFreeTimers(32);
+    SetFreeTimers(kDefaultFreeTimers);
     g_current = nullptr;
-    g_state.reset();
     delete impl_;
 }
 
@@ -87,21 +91,15 @@ Session* Session::current() {
 }
 
 int64_t Session::now() const {
-    return impl_->s->now;
+    return impl_->clock->now;
 }
 
 void Session::at(int64_t ms, std::function<void()> step) {
-    State& s = *impl_->s;
-    State::Step st{ms, s.nextSeq++, std::move(step)};
-    auto pos = std::upper_bound(s.steps.begin(), s.steps.end(), st,
-                                [](const State::Step& a, const State::Step& b) {
-                                    return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-                                });
-    s.steps.insert(pos, std::move(st));
+    impl_->clock->at(ms, std::move(step));
 }
 
 void Session::after(int64_t deltaMs, std::function<void()> step) {
-    at(impl_->s->now + deltaMs, std::move(step));
+    at(impl_->clock->now + deltaMs, std::move(step));
 }
 
 void Session::setFreeTimers(int n) {
@@ -109,11 +107,11 @@ void Session::setFreeTimers(int n) {
 }
 
 void Session::stall(int64_t ms) {
-    impl_->s->now += std::max<int64_t>(ms, 0);
+    impl_->clock->now += std::max<int64_t>(ms, 0);
 }
 
 void Session::setBootMs(uint64_t msSinceBootNow) {
-    impl_->s->bootBase = static_cast<int64_t>(msSinceBootNow) - impl_->s->now;
+    impl_->bootBase = static_cast<int64_t>(msSinceBootNow) - impl_->clock->now;
 }
 
 void Session::move(int x, int y) {
@@ -197,23 +195,44 @@ void Session::runUntilIdle() {
     impl_->pump();
 }
 
+// The queue is run as a program's loop runs it, so the clock moves on to the next timer
+// the core waits for; a step at the end wakes that loop when nothing else would.
 void Session::runFor(int64_t ms) {
-    State& s = *impl_->s;
-    const int64_t end = s.now + ms;
+    Impl& m = *impl_;
+    VirtualClock& c = *m.clock;
+    struct Run {
+        bool over = false;
+        bool waiting = false;  // in the WinGetMsg below
+    };
+    auto run = std::make_shared<Run>();
+    c.at(c.now + std::max<int64_t>(ms, 0), [run] {
+        run->over = true;
+        if (run->waiting) WinPostMsg(NULLHANDLE, WM_NULL, MPVOID, MPVOID);
+    });
     for (;;) {
-        impl_->pump();
-        if (s.now >= end) break;
-        int64_t t = end;
-        const int64_t timer = NextTimerDeadline();
-        if (timer >= 0) t = std::min(t, timer);
-        if (!s.steps.empty()) t = std::min(t, s.steps.front().at);
-        if (t > s.now) {
-            s.now = t;
-        } else if (!s.runDueStep()) {
-            break;  // nothing can move on (a WM_QUIT waits at the head of the queue)
+        const bool quitWaits = m.pump();
+        if (run->over) break;
+        QMSG q{};
+        if (!quitWaits) {
+            run->waiting = true;
+            const BOOL got = WinGetMsg(kHab, &q, NULLHANDLE, 0, 0);
+            run->waiting = false;
+            if (got) {
+                WinDispatchMsg(kHab, &q);
+                continue;
+            }
+            if (q.msg == WM_QUIT) {
+                // It stays for the test, or the program's loop, to take.
+                if (!WinPostMsg(q.hwnd, WM_QUIT, q.mp1, q.mp2))
+                    WinPostMsg(NULLHANDLE, WM_QUIT, q.mp1, q.mp2);
+                continue;
+            }
         }
+        // Past a WM_QUIT (or without an anchor block) nothing is dispatched, but the
+        // steps still come on time.
+        c.now = std::max(c.now, c.nextStepAt());
+        c.runDueStep();
     }
-    impl_->pump();
 }
 
 std::vector<HWND> Session::shownTops() const {

@@ -13,13 +13,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pm/drivers/headless/headless.h"
 #include "pm/pm.h"
 
+namespace pm {
+class Driver;
+}
+
 namespace pm::headless {
+
+struct Options {
+    int cx = 1024;  // the screen
+    int cy = 768;
+    std::vector<Monitor> monitors;         // the primary one first; none: the whole screen
+    int freeTimers = 32;                   // how many WinStartTimer calls can succeed
+    uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
+    int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
+};
 
 // Installs the headless driver for the next WinInitialize; uninstalls it when destroyed.
 // One Session at a time.
@@ -89,9 +103,14 @@ class Session {
     int iconWidth(HWND top) const;     // width of the icon it was given, or 0
 
   private:
+    friend std::unique_ptr<Driver> CreateSessionDriver();
     struct Impl;
     Impl* impl_;
 };
+
+// A headless driver on the current Session's screen and clock, or on fresh ones when no
+// Session is running: the default driver of test executables.
+std::unique_ptr<Driver> CreateSessionDriver();
 
 }  // namespace pm::headless
 

@@ -1,6 +1,7 @@
 // Activation, keyboard focus, pointer capture and enabling.
 #include "pm/win/focus.h"
 
+#include "pm/win/anchor.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
 
@@ -142,9 +143,12 @@ void TopHidden(HWND top) {
     }
 }
 
+namespace {
 void ResetFocus() {
     S() = FocusState{};
 }
+const AnchorReset kReset{ResetFocus};
+}  // namespace
 
 }  // namespace pm
 

@@ -26,7 +26,6 @@ void TopShown(HWND top);
 // of a modal dialog is clicked. False when there is none.
 bool ActivateOwnedBy(HWND top);
 void TopHidden(HWND top);
-void ResetFocus();
 
 }  // namespace pm
 

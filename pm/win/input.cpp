@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/menu.h"
 #include "pm/win/paint.h"
@@ -255,9 +256,12 @@ POINTL PointerPos() {
     return S().pointer;
 }
 
+namespace {
 void ResetInput() {
     S() = InputState{};
 }
+const AnchorReset kReset{ResetInput};
+}  // namespace
 
 void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     Window* f = Find(frame);

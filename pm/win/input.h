@@ -11,7 +11,6 @@ namespace pm {
 
 InputSink& CoreSink();
 POINTL PointerPos();  // last known pointer position on the screen
-void ResetInput();
 
 // Moves frame with the pointer (button held, keyboard false) until the button is
 // released, keeping the screen point `pointer` of the frame under it; or from the

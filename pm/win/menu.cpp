@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
 #include "pm/win/look.h"
@@ -307,9 +308,12 @@ void CloseMenu() {
     if (Find(target)) WinSendMsg(target, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(m.popup));
 }
 
+namespace {
 void ResetMenus() {
     M() = Mode{};
 }
+const AnchorReset kReset{ResetMenus};
+}  // namespace
 
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);

@@ -18,7 +18,6 @@ HWND CreateSystemMenu(HWND frame);
 // The pull-down in menu mode (it receives all pointer and key input), or NULLHANDLE.
 HWND OpenMenu();
 void CloseMenu();
-void ResetMenus();
 
 }  // namespace pm
 

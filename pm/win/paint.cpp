@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pm/win/anchor.h"
 #include "pm/win/frame.h"
 #include "pm/win/queue.h"
 #include "pm/win/window.h"
@@ -181,12 +182,15 @@ void ForgetPaint(HWND hwnd) {
         if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
 }
 
+namespace {
 void ResetPaint() {
     // Handles go on counting, so a space kept from before is never taken for a new one.
     const HPS next = S().nextHps;
     S() = PaintState{};
     S().nextHps = next;
 }
+const AnchorReset kReset{ResetPaint};
+}  // namespace
 
 }  // namespace pm
 

@@ -38,7 +38,6 @@ void ValidateWindow(HWND hwnd);
 void CloseFinishedRounds();
 void CloseAllRounds();
 void ForgetPaint(HWND hwnd);
-void ResetPaint();
 
 }  // namespace pm
 

@@ -1,14 +1,11 @@
-// The anchor block, the message queue and the calls that send, post and fetch messages.
+// The message queue and the calls that send, post and fetch messages.
 #include "pm/win/queue.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "pm/win/dialog.h"
-#include "pm/win/focus.h"
-#include "pm/win/frame.h"
+#include "pm/win/anchor.h"
 #include "pm/win/input.h"
-#include "pm/win/menu.h"
 #include "pm/win/paint.h"
 #include "pm/win/stack.h"
 #include "pm/win/timers.h"
@@ -17,19 +14,22 @@
 namespace pm {
 namespace {
 
-constexpr HAB kAnchor = 1;
 constexpr HMQ kQueue = 1;
 
 struct QueueState {
     std::deque<QMSG> posted;
-    bool anchored = false;  // between WinInitialize and WinTerminate
-    bool queued = false;    // between WinCreateMsgQueue and WinDestroyMsgQueue
+    bool queued = false;  // between WinCreateMsgQueue and WinDestroyMsgQueue
 };
 
 QueueState& S() {
     static QueueState s;
     return s;
 }
+
+void ResetQueue() {
+    S() = QueueState{};
+}
+const AnchorReset kReset{ResetQueue};
 
 QMSG Make(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     QMSG q{};
@@ -57,30 +57,10 @@ bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
     return TakeTimer(filter, first, last, remove, out);
 }
 
-void ResetAll() {
-    ResetMenus();
-    ResetInput();
-    ResetFocus();
-    ResetPaint();
-    ResetTimers();
-    ResetQueue();
-    ResetWindows();
-}
-
 }  // namespace
-
-bool IsAnchor(HAB hab) {
-    return hab == kAnchor && S().anchored;
-}
 
 bool IsQueue(HMQ hmq) {
     return hmq == kQueue && S().queued;
-}
-
-void ResetCore() {
-    ResetAll();
-    S().anchored = false;
-    S().queued = false;
 }
 
 bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
@@ -109,32 +89,11 @@ void RemoveMessagesFor(HWND hwnd) {
             q.end());
 }
 
-void ResetQueue() {
-    S().posted.clear();
-}
-
 }  // namespace pm
 
 using namespace pm;
 
 extern "C" {
-
-HAB APIENTRY WinInitialize(ULONG) {
-    ResetAll();
-    S().anchored = true;
-    S().queued = false;
-    CurrentDriver();  // installs the default driver unless one is installed already
-    RegisterFrameClasses(kAnchor);
-    RegisterMenuClass(kAnchor);
-    RegisterDialogClasses(kAnchor);
-    return kAnchor;
-}
-
-BOOL APIENTRY WinTerminate(HAB hab) {
-    if (!IsAnchor(hab)) return FALSE;
-    ResetCore();
-    return TRUE;
-}
 
 HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
     if (!IsAnchor(hab)) return NULLHANDLE;
@@ -146,7 +105,6 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     if (!IsQueue(hmq)) return FALSE;
     for (HWND top : std::vector<HWND>(Desktop().children)) WinDestroyWindow(top);
     ResetQueue();
-    S().queued = false;
     return TRUE;
 }
 

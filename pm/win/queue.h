@@ -11,16 +11,11 @@ namespace pm {
 // end of the queue, so a burst of motion does not pile up.
 void PostInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void RemoveMessagesFor(HWND hwnd);
-void ResetQueue();
 bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last);
 
-// The anchor block between WinInitialize and WinTerminate, and the queue between
-// WinCreateMsgQueue and WinDestroyMsgQueue; anything else is a bad handle.
-bool IsAnchor(HAB hab);
+// The queue between WinCreateMsgQueue and WinDestroyMsgQueue; anything else is a bad
+// handle.
 bool IsQueue(HMQ hmq);
-// Drops every window, message, timer and the anchor block without sending anything
-// (the end of a test session).
-void ResetCore();
 
 }  // namespace pm
 

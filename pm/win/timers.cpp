@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "pm/win/anchor.h"
 #include "pm/win/driver.h"
 #include "pm/win/queue.h"
+#include "pm/win/seams.h"
 #include "pm/win/window.h"
 
 namespace pm {
@@ -82,9 +84,12 @@ bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
     return false;
 }
 
+namespace {
 void ResetTimers() {
     S().list.clear();
 }  // the limit is the driver's, it stays
+const AnchorReset kReset{ResetTimers};
+}  // namespace
 
 }  // namespace pm
 

@@ -9,16 +9,12 @@
 
 namespace pm {
 
-// How many more timers WinStartTimer may start from now on (tests, drivers). The
-// default allows 32 running timers per process.
-void SetFreeTimers(int n);
 void RemoveTimersFor(HWND hwnd);
 // Earliest deadline of a timer not yet due, or -1 when there is none.
 int64_t NextTimerDeadline();
 void MarkDueTimers(int64_t nowMs);
 // Hands out the WM_TIMER of a due timer that matches the filter.
 bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out);
-void ResetTimers();
 
 }  // namespace pm
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/paint.h"
 #include "pm/win/queue.h"
@@ -173,6 +174,7 @@ std::vector<HWND> AllWindows() {
     return out;
 }
 
+namespace {
 void ResetWindows() {
     Tree& t = T();
     // A procedure still running (WinTerminate called from inside one) keeps its window.
@@ -182,6 +184,8 @@ void ResetWindows() {
     t.desktop.children.clear();
     CollectGarbage();
 }
+const AnchorReset kReset{ResetWindows};
+}  // namespace
 
 void CollectGarbage() {
     if (CallDepth() == 0) T().graveyard.clear();

@@ -83,8 +83,6 @@ bool IsAncestorOrSelf(HWND ancestor, HWND hwnd);
 // The whole tree in creation order (for tests and reset).
 std::vector<HWND> AllWindows();
 
-// Drops every window without messages (WinTerminate, a fresh WinInitialize).
-void ResetWindows();
 // Frees destroyed windows whose procedures may still have been running.
 void CollectGarbage();
 

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bad=0
-# program.h is the program's own header, which the shell is compiled against.
+# program.h is the program's own header, which the shell is compiled against. The test
+# session reaches the layer's internals through its seams only (seams.h).
 # folder | what its files may include besides their own folder
 rules=(
   "pm/drivers/common|"
@@ -13,7 +14,7 @@ rules=(
   "pm/sys|pm/pmdos.h pm/pmdef.h"
   "pm/drivers/headless|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
   "pm/drivers/x11|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
-  "pm/testing|pm/.*"
+  "pm/testing|pm/win/driver.h pm/win/seams.h pm/sys/seams.h pm/pm.h pm/pm[a-z]*.h pm/drivers/headless/.*"
   "shell|pm/pm.h program.h"
   "tarvel|pm/pm.h shell/.* program.h"
   "zolm|pm/pm.h shell/.* program.h"

@@ -1,5 +1,5 @@
-// headless.h - a deterministic driver for behaviour tests: its options and the drawing
-// it records. pm/testing/session.h drives it (virtual clock, scripted input).
+// headless.h - a deterministic driver for behaviour tests: its fixed metrics and the
+// drawing it records. pm/testing/session.h runs it (virtual clock, scripted input).
 //
 // Fixed metrics: the font's cells are 7 pixels wide; ascent 15, descent 4 (height 19);
 // border 1, dialog border 3, title bar 20, menu line 20; double click 400 ms, 4 pixels.
@@ -19,15 +19,6 @@ namespace pm::headless {
 // A monitor: its lower-left corner on the screen and its size.
 struct Monitor {
     int x, y, cx, cy;
-};
-
-struct Options {
-    int cx = 1024;
-    int cy = 768;
-    std::vector<Monitor> monitors;         // the primary one first; none: the whole screen
-    int freeTimers = 32;                   // how many WinStartTimer calls can succeed
-    uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
-    int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
 };
 
 // One drawing operation, recorded for tests that check what was (not) drawn, in the

@@ -1,7 +1,6 @@
 #include "pm/drivers/headless/headless_driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace pm::headless {
@@ -15,7 +14,7 @@ bool Meets(IRect a, IRect b) {
 // Records what is drawn, clipped as a screen would clip it.
 class RecordingCanvas final : public Canvas {
   public:
-    RecordingCanvas(State& s, HWND top) : s_(s), top_(top) {}
+    RecordingCanvas(Screen& s, HWND top) : s_(s), top_(top) {}
     void begin(IRect dirty) { dirty_ = clip_ = dirty; }
     void setClip(IRect r) override { clip_ = Intersect(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
@@ -42,40 +41,32 @@ class RecordingCanvas final : public Canvas {
     }
 
   private:
-    State& s_;
+    Screen& s_;
     HWND top_;
     IRect dirty_, clip_;
 };
 
 }  // namespace
 
-TopState* State::top(HWND hwnd) {
+TopState* Screen::top(HWND hwnd) {
     for (TopState& t : tops)
         if (t.hwnd == hwnd) return &t;
     return nullptr;
 }
 
-const TopState* State::top(HWND hwnd) const {
+const TopState* Screen::top(HWND hwnd) const {
     for (const TopState& t : tops)
         if (t.hwnd == hwnd) return &t;
     return nullptr;
 }
 
-void State::raise(HWND hwnd) {
+void Screen::raise(HWND hwnd) {
     auto it =
         std::find_if(tops.begin(), tops.end(), [&](const TopState& t) { return t.hwnd == hwnd; });
     if (it == tops.end()) return;
     TopState t = *it;
     tops.erase(it);
     tops.push_back(t);
-}
-
-bool State::runDueStep() {
-    if (steps.empty() || steps.front().at > now) return false;
-    auto fn = std::move(steps.front().fn);
-    steps.erase(steps.begin());
-    fn();
-    return true;
 }
 
 Metrics HeadlessDriver::metrics() {
@@ -92,7 +83,8 @@ Metrics HeadlessDriver::metrics() {
 }
 
 void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
-    State& s = *s_;
+    Screen& s = *s_;
+    const int64_t now = host_->now;
     switch (e.kind) {
         case RawEvent::Button:
         case RawEvent::Motion: {
@@ -123,9 +115,9 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             const HWND top = hit->hwnd;
             const int x = e.x - hit->rect.x, y = e.y - hit->rect.y;
             if (e.kind == RawEvent::Button)
-                sink.button(top, x, y, e.button, e.down, e.kc, s.now);
+                sink.button(top, x, y, e.button, e.down, e.kc, now);
             else
-                sink.motion(top, x, y, e.kc, s.now);
+                sink.motion(top, x, y, e.kc, now);
             return;
         }
         case RawEvent::Key: {
@@ -156,34 +148,21 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
 }
 
 void HeadlessDriver::wait(int64_t deadline, InputSink& sink) {
-    State& s = *s_;
+    Screen& s = *s_;
     ++s.waitDepth;
     struct Leave {
-        State& s;
+        Screen& s;
         ~Leave() { --s.waitDepth; }
     } leave{s};
-    // One raw event or one step per call: the core empties its queue in between, as it
-    // would between two real events.
+    // One raw event per call: the core empties its queue in between, as it would between
+    // two real events. Only with nothing to deliver does time move on.
     if (!s.events.empty()) {
         const RawEvent e = s.events.front();
         s.events.pop_front();
         deliver(e, sink);
         return;
     }
-    if (s.runDueStep()) return;
-    int64_t target = deadline < 0 ? s.options.limitMs : deadline;
-    if (!s.steps.empty()) target = std::min(target, s.steps.front().at);
-    target = std::min(target, s.options.limitMs);
-    if (target > s.now) s.now = target;
-    if (s.now >= s.options.limitMs) {
-        if (++s.quitCalls > 1000) {
-            std::fprintf(stderr, "headless: the program did not end after the time limit\n");
-            std::abort();
-        }
-        sink.quit();
-        return;
-    }
-    s.runDueStep();
+    if (!host_->idle(deadline)) sink.quit();
 }
 
 void HeadlessDriver::createTop(HWND top, const TopSpec& desc) {
@@ -207,9 +186,9 @@ void HeadlessDriver::setTopRect(HWND top, IRect r) {
 }
 
 int HeadlessDriver::monitors(IRect* out, int max) {
-    if (s_->options.monitors.empty()) return Driver::monitors(out, max);
+    if (s_->monitors.empty()) return Driver::monitors(out, max);
     int n = 0;
-    for (const Monitor& m : s_->options.monitors)
+    for (const Monitor& m : s_->monitors)
         if (n < max) out[n++] = IRect{m.x, m.y, m.cx, m.cy};
     return n;
 }

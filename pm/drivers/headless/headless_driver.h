@@ -1,18 +1,20 @@
-// headless_driver.h - the state behind a headless Session and the Driver that reads it:
-// the virtual clock, scheduled steps, queued raw input, the top-level windows as a
-// screen would show them, and the record of what was drawn.
+// headless_driver.h - a driver without a display: the top-level windows as a screen
+// would show them, raw input waiting to be delivered, and the record of what was drawn.
+//
+// It keeps no time of its own. Its host (the test session) owns the clock the core reads
+// through nowMs() and is called whenever the core would block with no input waiting, to
+// move that clock on and run whatever falls due; so the driver stays deterministic.
 #ifndef PM_DRIVERS_HEADLESS_HEADLESS_DRIVER_H
 #define PM_DRIVERS_HEADLESS_HEADLESS_DRIVER_H
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "pm/win/driver.h"
 #include "pm/drivers/headless/headless.h"
+#include "pm/win/driver.h"
 
 namespace pm::headless {
 
@@ -23,7 +25,7 @@ struct RawEvent {
     bool down = false;
     uint16_t vk = 0, ch = 0;
     uint32_t kc = 0;
-    HWND top = NULLHANDLE;  // Close, Move
+    HWND top = NULLHANDLE;  // Close, Move, Focus
 };
 
 struct TopState {
@@ -41,47 +43,44 @@ struct TopState {
     uint32_t stateAtFirstShow = 0;
 };
 
-struct State {
-    Options options;
-    int64_t now = 0;
-    int64_t bootBase = 0;  // QSV_MS_COUNT = bootBase + now
-    struct Step {
-        int64_t at;
-        uint64_t seq;
-        std::function<void()> fn;
-    };
-    std::vector<Step> steps;  // by time, then by the order they were scheduled
-    uint64_t nextSeq = 0;
-    std::deque<RawEvent> events;
-    std::vector<TopState> tops;  // z-order, bottom first
+// What the driver shows and what waits to reach it, shared with its host.
+struct Screen {
+    int cx = 1024, cy = 768;
+    std::vector<Monitor> monitors;  // the primary one first; none: the whole screen
+    std::deque<RawEvent> events;  // delivered one per wait
+    std::vector<TopState> tops;   // z-order, bottom first
     std::vector<DrawOp> ops;
-    int waitDepth = 0;
+    int waitDepth = 0;           // waits in progress (a step may run inside one)
     HWND pressTop = NULLHANDLE;  // while a button is held its window gets the pointer
     int buttonsDown = 0;
-    int quitCalls = 0;
 
     TopState* top(HWND hwnd);
     const TopState* top(HWND hwnd) const;
     void raise(HWND hwnd);
-    // Runs the first step that is due, if any.
-    bool runDueStep();
 };
 
-// The state of the Session in progress, or nullptr.
-std::shared_ptr<State> CurrentState();
+// The owner of the time.
+class Host {
+  public:
+    virtual ~Host() = default;
+    // The core waits until deadlineMs (< 0: no deadline) and no input is queued: move
+    // `now` on and run what falls due. False: the run is over, the program is to end.
+    virtual bool idle(int64_t deadlineMs) = 0;
+    int64_t now = 0;  // ms, what nowMs() answers
+};
 
 class HeadlessDriver final : public Driver {
   public:
-    explicit HeadlessDriver(std::shared_ptr<State> state) : s_(std::move(state)) {}
-    State& state() { return *s_; }
+    HeadlessDriver(std::shared_ptr<Screen> screen, std::shared_ptr<Host> host)
+        : s_(std::move(screen)), host_(std::move(host)) {}
 
-    int screenWidth() override { return s_->options.cx; }
-    int screenHeight() override { return s_->options.cy; }
+    int screenWidth() override { return s_->cx; }
+    int screenHeight() override { return s_->cy; }
     int monitors(IRect* out, int max) override;
     FontInfo font() override { return FontInfo{15, 4, 7, 7}; }
     int textWidth(const char*, int len) override { return len * 7; }
     Metrics metrics() override;
-    int64_t nowMs() override { return s_->now; }
+    int64_t nowMs() override { return host_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
     void createTop(HWND top, const TopSpec& desc) override;
     void destroyTop(HWND top) override;
@@ -99,8 +98,9 @@ class HeadlessDriver final : public Driver {
 
   private:
     void deliver(const RawEvent& e, InputSink& sink);
-    std::shared_ptr<State> s_;
-    std::map<HWND, std::unique_ptr<Canvas>> canvases_;  // open paints
+    std::shared_ptr<Screen> s_;
+    std::shared_ptr<Host> host_;
+    std::map<HWND, std::unique_ptr<Canvas>> canvases_;  // one per top-level window
 };
 
 }  // namespace pm::headless
