@@ -24,8 +24,8 @@ class VirtualClock final : public Host {
     // Runs step at an idle point once the clock has reached ms; steps due at the same
     // time run in the order they were scheduled.
     void at(int64_t ms, std::function<void()> step);
-    bool stepDue() const { return !steps_.empty() && steps_.front().at <= now; }
-    int64_t nextStepAt() const { return steps_.empty() ? -1 : steps_.front().at; }
+    bool stepDue() const { return !steps_.empty() && steps_.back().at <= now; }
+    int64_t nextStepAt() const { return steps_.empty() ? -1 : steps_.back().at; }
     // Runs the first step that is due, if any.
     bool runDueStep();
 
@@ -35,7 +35,8 @@ class VirtualClock final : public Host {
         uint64_t seq;
         std::function<void()> fn;
     };
-    std::vector<Step> steps_;  // by time, then by the order they were scheduled
+    void runNextStep();
+    std::vector<Step> steps_;  // the next one last: by time, then by the order scheduled
     uint64_t nextSeq_ = 0;
     int64_t limit_;
     int quitCalls_ = 0;
