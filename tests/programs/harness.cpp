@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace harness {
 
@@ -109,17 +112,12 @@ std::string TitleOf(USHORT idDlg) {
     return t ? t->pszTitle : "";
 }
 
-void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                    const std::vector<Row>& rows) {
+void ExpectControls(USHORT id, const char* title, const std::vector<Row>& rows) {
     const DLGTEMPLATE* t = Template(id);
     ASSERT_NE(t, nullptr) << id;
     EXPECT_STREQ(t->pszTitle, title);
     EXPECT_EQ(t->flStyle, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER);
     EXPECT_EQ(t->flCreateFlags, FCF_TITLEBAR | FCF_DLGBORDER);
-    EXPECT_EQ(t->x, x);
-    EXPECT_EQ(t->y, y);
-    EXPECT_EQ(t->cx, cx);
-    EXPECT_EQ(t->cy, cy);
     ASSERT_EQ(t->cItems, rows.size()) << title;
     for (size_t i = 0; i < rows.size(); ++i) {
         const DLGITEMTEMPLATE& item = t->pItems[i];
@@ -127,22 +125,130 @@ void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SH
         EXPECT_EQ(item.pszClass, r.cls) << title << " item " << i;
         EXPECT_EQ(item.flStyle, r.style) << title << " item " << i;
         EXPECT_EQ(item.id, r.id) << title << " item " << i;
-        EXPECT_EQ(item.x, r.x) << title << " item " << i;
-        EXPECT_EQ(item.y, r.y) << title << " item " << i;
-        EXPECT_EQ(item.cx, r.cx) << title << " item " << i;
-        EXPECT_EQ(item.cy, r.cy) << title << " item " << i;
         EXPECT_STREQ(item.pszText, r.text) << title << " item " << i;
     }
 }
 
-std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& lines, SHORT cx,
-                          SHORT cxLast) {
+std::vector<Row> HelpRows(const std::vector<const char*>& lines) {
     std::vector<Row> rows;
-    for (size_t i = 0; i < lines.size(); ++i)
-        rows.push_back({WC_STATIC, kLeftText, -1, 5, lines[i].first,
-                        i + 1 == lines.size() ? cxLast : cx, 8, lines[i].second});
-    rows.push_back({WC_BUTTON, kDefaultPush, DID_OK, 155, 3, 40, 14, "~OK"});
+    for (const char* line : lines) rows.push_back({WC_STATIC, kLeftText, -1, line});
+    rows.push_back({WC_BUTTON, kDefaultPush, DID_OK, "~OK"});
     return rows;
+}
+
+namespace {
+
+bool Meet(const RECTL& a, const RECTL& b) {
+    return std::max(a.xLeft, b.xLeft) < std::min(a.xRight, b.xRight) &&
+           std::max(a.yBottom, b.yBottom) < std::min(a.yTop, b.yTop);
+}
+
+bool Holds(const RECTL& outer, const RECTL& inner) {
+    return outer.xLeft <= inner.xLeft && inner.xRight <= outer.xRight &&
+           outer.yBottom <= inner.yBottom && inner.yTop <= outer.yTop;
+}
+
+// The rectangle of a window in its dialog's coordinates.
+RECTL InDialog(HWND hwnd, HWND dlg) {
+    RECTL r{};
+    WinQueryWindowRect(hwnd, &r);
+    WinMapWindowPoints(hwnd, dlg, reinterpret_cast<PPOINTL>(&r), 2);
+    return r;
+}
+
+// Where a control's text lands, in the dialog's coordinates.
+RECTL TextBox(HWND hwnd, HWND dlg, const char* text, ULONG fl) {
+    RECTL r{};
+    WinQueryWindowRect(hwnd, &r);
+    const HPS hps = WinGetPS(hwnd);
+    WinDrawText(hps, -1, text, &r, 0, 0, fl | DT_MNEMONIC | DT_QUERYEXTENT);
+    WinReleasePS(hps);
+    WinMapWindowPoints(hwnd, dlg, reinterpret_cast<PPOINTL>(&r), 2);
+    return r;
+}
+
+ULONG StaticKind(const DLGITEMTEMPLATE& item) {
+    return item.pszClass == WC_STATIC ? (item.flStyle & 0x000Fu) : 0;
+}
+
+char Mnemonic(const char* text) {
+    for (const char* p = text; p && *p; ++p) {
+        if (*p != '~') continue;
+        if (p[1] == '~') {  // a tilde of its own
+            ++p;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const DLGTEMPLATE& t) {
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, t.id, nullptr);
+    if (!dlg) return {std::string("no dialog \"") + t.pszTitle + "\""};
+    RECTL inside{};
+    WinQueryWindowRect(dlg, &inside);
+    WinCalcFrameRect(dlg, &inside, TRUE);  // within the border, below the title bar
+
+    // drawn: what the user sees of it. A text control paints only its text there, the rest
+    // is the dialog's own background, so its box may well reach past the dialog's edge.
+    // holds: where a group box holds controls, below its caption.
+    struct Part {
+        std::string name;
+        RECTL rect, drawn;
+        std::optional<RECTL> holds;
+        char mnemonic;
+    };
+    std::vector<Part> parts;
+    const HWND titleBar = WinWindowFromID(dlg, FID_TITLEBAR);
+    if (titleBar) {
+        const RECTL r = InDialog(titleBar, dlg);
+        parts.push_back({"the title bar", r, r, std::nullopt, 0});
+    }
+    // The controls were made in template order, each on top of those before it.
+    std::vector<HWND> made;
+    for (HWND h = WinQueryWindow(dlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+        if (h != titleBar) made.insert(made.begin(), h);
+    std::vector<std::string> faults;
+    if (made.size() != t.cItems) faults.push_back("not every control was made");
+    for (size_t i = 0; i < made.size() && i < t.cItems; ++i) {
+        const DLGITEMTEMPLATE& item = t.pItems[i];
+        Part p{std::string("\"") + item.pszText + "\"",
+               InDialog(made[i], dlg),
+               {},
+               {},
+               Mnemonic(item.pszText)};
+        p.drawn = p.rect;
+        if (StaticKind(item) == SS_TEXT)
+            p.drawn = TextBox(made[i], dlg, item.pszText,
+                              item.flStyle & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM));
+        if (StaticKind(item) == SS_GROUPBOX) {
+            p.holds = p.rect;
+            p.holds->yTop = TextBox(made[i], dlg, item.pszText, DT_LEFT | DT_TOP).yBottom;
+        }
+        parts.push_back(p);
+    }
+    for (size_t i = titleBar ? 1 : 0; i < parts.size(); ++i)
+        if (!Holds(inside, parts[i].drawn))
+            faults.push_back(parts[i].name + " is not inside the dialog");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const Part &a = parts[i], &b = parts[j];
+            if (!Meet(a.rect, b.rect)) continue;
+            if ((a.holds && Holds(*a.holds, b.rect)) || (b.holds && Holds(*b.holds, a.rect)))
+                continue;
+            faults.push_back(a.name + " overlaps " + b.name);
+        }
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            if (parts[i].mnemonic && parts[i].mnemonic == parts[j].mnemonic)
+                faults.push_back(parts[i].name + " and " + parts[j].name + " share a mnemonic");
+    WinDestroyWindow(dlg);
+    return faults;
 }
 
 namespace {

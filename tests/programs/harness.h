@@ -66,11 +66,12 @@ HWND Dialog(Session& s, const char* title);
 const DLGTEMPLATE* Template(USHORT id);
 std::string TitleOf(USHORT idDlg);
 
-// One control of a template, as the tables give it.
+// One control of a template as the user meets it: its kind (class and style), the
+// identifier the code knows it by, and its text.
 struct Row {
     PCSZ cls;
     ULONG style;
-    SHORT id, x, y, cx, cy;
+    SHORT id;
     const char* text;
 };
 // The kinds of control, spelled out.
@@ -83,12 +84,19 @@ constexpr ULONG kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr ULONG kThreeState = WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_3STATE;
 constexpr ULONG kAutoCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr ULONG kAutoRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
-// Holds a template against its table: the dialog frame and every control in order.
-void ExpectTemplate(USHORT id, const char* title, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                    const std::vector<Row>& rows);
-// The Help lines as left texts at x 5, height 8, from their texts and lower edges.
-std::vector<Row> HelpRows(const std::vector<std::pair<SHORT, const char*>>& lines, SHORT cx,
-                          SHORT cxLast);
+// Holds a template against what the user meets in it: a dialog frame with a title bar
+// showing its title and a dialog border, and its controls in order (the order of tabbing
+// and grouping). Where they stand is the business of LayoutFaults.
+void ExpectControls(USHORT id, const char* title, const std::vector<Row>& rows);
+// The Help dialog's rows: its lines as left texts, then the OK button.
+std::vector<Row> HelpRows(const std::vector<const char*>& lines);
+
+// What is wrong with where a dialog puts its controls, as the layer shows it (one line
+// each, empty when nothing is): something drawn outside the dialog or under its title
+// bar; two controls that overlap, unless one is a group box holding the other whole; two
+// controls with the same mnemonic. The dialog is loaded by t's id from the registered
+// resources; needs a Session with the anchor block up.
+std::vector<std::string> LayoutFaults(const DLGTEMPLATE& t);
 
 // One row of a program's frame dispatch table, as the tests hold it: the message, its
 // first parameter, and what NewFrameProc must do with it.
