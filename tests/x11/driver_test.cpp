@@ -317,6 +317,10 @@ class FirstMapTest : public ::testing::Test {
         }
         return seen;
     }
+    template <class F>
+    void pump(int ms, F done) {
+        for (int i = 0; i < ms / 10 && !done(); ++i) driver_->wait(driver_->nowMs() + 10, sink_);
+    }
     std::vector<long> longs(Window w, const char* prop) {
         std::vector<long> out;
         Atom type;
@@ -411,5 +415,81 @@ TEST_F(FirstMapTest, ADialogCarriesItsOwnersIconAndStaysOutOfTheTaskbar) {
     EXPECT_EQ(longs(w, "_NET_WM_ICON"), longs(owner, "_NET_WM_ICON"));
     EXPECT_FALSE(longs(w, "_NET_WM_ICON").empty());
 }
+}  // namespace
+}  // namespace pm::x11
+
+namespace pm::x11 {
+namespace {
+
+// What i3 does: the window's frame goes where the window was asked to be (no static
+// gravity) and the window is made larger than its fixed size (a floating minimum).
+TEST_F(FirstMapTest, UnderAManagerThatIgnoresGravityTheWindowIsAskedAgainAndFilled) {
+    TopSpec spec;
+    spec.program = "probe";
+    driver_->createTop(1, spec);
+    driver_->setTopRect(1, IRect{100, 200, 60, 20});  // X: 100, 380
+    driver_->showTop(1, true);
+    Window w = None;
+    bool asked = false;
+    for (int i = 0; i < 300 && !asked; ++i) {
+        driver_->wait(driver_->nowMs() + 5, sink_);
+        while (XPending(wm_)) {
+            XEvent ev;
+            XNextEvent(wm_, &ev);
+            if (ev.type == MapRequest) {
+                w = ev.xmaprequest.window;
+                XMoveResizeWindow(wm_, w, 102, 400, 60, 50);
+                XMapWindow(wm_, w);
+            } else if (ev.type == ConfigureRequest && w != None) {
+                XMoveWindow(wm_, w, ev.xconfigurerequest.x, ev.xconfigurerequest.y);
+                asked = true;
+            }
+            XSync(wm_, False);
+        }
+    }
+    ASSERT_TRUE(asked);
+    pump(500, [&] { return sink_.events.size() >= 2; });
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(wm_, w, DefaultRootWindow(wm_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 380);
+    ASSERT_FALSE(sink_.events.empty());
+    EXPECT_EQ(sink_.events.back(), "moved 100,200");  // the position read back is the one asked
+
+    // The picture (a 1-pixel border round blue) stands in the middle, 15 rows down; the
+    // rows above and below it are blue as well, the window's edge the border's colour.
+    Canvas* c = driver_->beginPaint(1, IRect{0, 0, 60, 20});
+    ASSERT_TRUE(c);
+    c->fill(IRect{0, 0, 60, 20}, 0x000000);
+    c->fill(IRect{1, 1, 58, 18}, 0x2F6FCF);
+    driver_->endPaint(1);
+    XClearArea(wm_, w, 0, 0, 0, 0, True);  // as if uncovered
+    XSync(wm_, False);
+    pump(200, [] { return false; });
+    XImage* im = XGetImage(wm_, w, 0, 0, 60, 50, AllPlanes, ZPixmap);
+    ASSERT_TRUE(im);
+    EXPECT_EQ(XGetPixel(im, 30, 5) & 0xFFFFFF, 0x2F6FCFu);   // above the picture
+    EXPECT_EQ(XGetPixel(im, 30, 25) & 0xFFFFFF, 0x2F6FCFu);  // the picture
+    EXPECT_EQ(XGetPixel(im, 30, 44) & 0xFFFFFF, 0x2F6FCFu);  // below it
+    EXPECT_EQ(XGetPixel(im, 30, 0) & 0xFFFFFF, 0u);          // the window's edge
+    EXPECT_EQ(XGetPixel(im, 30, 49) & 0xFFFFFF, 0u);
+    XDestroyImage(im);
+
+    // A press in the margin is a press just inside the picture's border.
+    sink_.events.clear();
+    XEvent ev{};
+    ev.type = ButtonPress;
+    ev.xbutton.window = w;
+    ev.xbutton.button = Button1;
+    ev.xbutton.x = 30;
+    ev.xbutton.y = 2;
+    XSendEvent(wm_, w, False, ButtonPressMask, &ev);
+    XFlush(wm_);
+    pump(500, [&] { return !sink_.events.empty(); });
+    ASSERT_EQ(sink_.events.size(), 1u);
+    EXPECT_EQ(sink_.events[0], "button 1 30,16 1 down kc 0");
+}
+
 }  // namespace
 }  // namespace pm::x11

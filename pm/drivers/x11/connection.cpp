@@ -97,7 +97,6 @@ Connection::Connection(Display* dpy)
                            "_NET_WM_STATE_SKIP_TASKBAR",
                            "_NET_WM_STATE_SKIP_PAGER",
                            "_NET_WM_DESKTOP",
-                           "_NET_FRAME_EXTENTS",
                            "PM_TIMESTAMP"};
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
     static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
@@ -125,7 +124,6 @@ Connection::Connection(Display* dpy)
                            &atoms_.netWmStateSkipTaskbar,
                            &atoms_.netWmStateSkipPager,
                            &atoms_.netWmDesktop,
-                           &atoms_.netFrameExtents,
                            &atoms_.timestamp};
     for (int i = 0; i < kCount; ++i) *slots[i] = got[i];
 

@@ -27,7 +27,7 @@ struct Atoms {
         netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeDropdownMenu,
         netSupported, netWmMoveresize, netActiveWindow, netWmUserTime, netWmState, netWmStateAbove,
         netWmStateBelow, netWmStateSticky, netWmStateSkipTaskbar, netWmStateSkipPager, netWmDesktop,
-        netFrameExtents, timestamp;
+        timestamp;
 };
 
 class Connection {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +103,8 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
                             static_cast<unsigned>(winH_), 0, conn_.depth(), InputOutput,
                             conn_.visual(), mask, &attr);
     parent_ = conn_.root();
+    askedX_ = rect_.x;
+    askedY_ = xTop(rect_);
     buffer_->attach(window_);
 
     std::string name = program_;
@@ -332,20 +335,21 @@ bool TopWindow::queryPosition(int& x, int& y) const {
     return true;
 }
 
-// A manager that ignores static gravity puts its frame's corner where we asked, and our
-// window as far inside as its frame extents: asking again that much further out puts the
-// window where it belongs, and what we read back and store is that place again.
-void TopWindow::correctPlacement(int x, int y) {
-    placedOnce = true;
-    if (window_ == None || conn_.dead() || kind_ == TopKind::Popup) return;
-    const std::vector<long> ext =
-        ReadLongs(conn_, window_, conn_.atoms().netFrameExtents, XA_CARDINAL);
-    if (ext.size() < 4) return;
-    const long left = ext[0], top = ext[2];
-    const int dx = x - rect_.x, dy = (conn_.height() - (y + rect_.cy)) - xTop(rect_);
-    if ((left == 0 && top == 0) || dx != left || dy != top) return;
-    XMoveWindow(conn_.dpy(), window_, rect_.x - static_cast<int>(left),
-                xTop(rect_) - static_cast<int>(top));
+// A manager that ignores static gravity as it first maps the window puts its own frame's
+// corner where we asked, and our window as far inside as the frame's edges: the position
+// read back, and stored, would creep by that much at every start. Asked again, once, such
+// a manager (i3 is one) places the window itself there, as it does with later requests.
+// A window put much further off was placed by the manager's own choice, which stays.
+void TopWindow::checkPlacement() {
+    if (placing_ || window_ == None || !mapped_ || conn_.dead() || kind_ == TopKind::Popup) return;
+    placing_ = true;
+    constexpr int kFrameEdge = 64;  // more than any manager's border and title
+    int rx = 0, ry = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(conn_.dpy(), window_, conn_.root(), 0, 0, &rx, &ry, &child)) return;
+    if ((rx != askedX_ || ry != askedY_) && std::abs(rx - askedX_) <= kFrameEdge &&
+        std::abs(ry - askedY_) <= kFrameEdge)
+        XMoveWindow(conn_.dpy(), window_, askedX_, askedY_);
 }
 
 bool TopWindow::noteSize(int w, int h) {
@@ -370,11 +374,13 @@ void TopWindow::toPicture(int xx, int xy, int& x, int& y) const {
     const int cx = buffer_->width(), cy = buffer_->height();
     x = xx - ox;
     y = cy - 1 - (xy - oy);
-    // Points outside the window (a grab's) keep their distance; inside, the margins
-    // belong to the picture's edge.
-    if (xx >= 0 && xy >= 0 && xx < winW_ && xy < winH_) {
-        x = std::clamp(x, 0, cx - 1);
-        y = std::clamp(y, 0, cy - 1);
+    // Points outside the window (a grab's) keep their distance. A point in the margins
+    // counts as one just inside the picture's border, on what the margin extends.
+    const bool inPicture = x >= 0 && y >= 0 && x < cx && y < cy;
+    if (!inPicture && xx >= 0 && xy >= 0 && xx < winW_ && xy < winH_) {
+        const int ex = std::min(3, (cx - 1) / 2), ey = std::min(3, (cy - 1) / 2);
+        x = std::clamp(x, ex, cx - 1 - ex);
+        y = std::clamp(y, ey, cy - 1 - ey);
     }
 }
 

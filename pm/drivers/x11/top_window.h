@@ -81,10 +81,9 @@ class TopWindow {
     void toPicture(int xx, int xy, int& x, int& y) const;
     // Copies an exposed X rectangle of the window from the picture.
     void expose(int x, int y, int w, int h);
-    // Once after the first map: a window manager that put its own frame, not our window,
-    // at the position asked for (no static gravity) has it moved to where it was asked.
-    bool placedOnce = false;
-    void correctPlacement(int x, int y);
+    // Once, after the first map: a window manager that put its own frame, not our window,
+    // at the position asked for (no static gravity) is asked again.
+    void checkPlacement();
 
     bool wantsActivation = false;  // asked for before the window was mapped
     bool lost = false;             // the back buffer was re-made: the core must repaint
@@ -103,7 +102,9 @@ class TopWindow {
     Window window_ = None;
     Window parent_ = None;
     IRect rect_;
-    int winW_ = 0, winH_ = 0;  // the X window's own size
+    int winW_ = 0, winH_ = 0;      // the X window's own size
+    int askedX_ = 0, askedY_ = 0;  // where it was made (X, top-left)
+    bool placing_ = false;         // its first placement has been looked at
     bool shown_ = false;
     bool mapped_ = false;
     std::string title_, latin1_;

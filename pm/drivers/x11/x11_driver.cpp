@@ -282,14 +282,12 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             sink.moved(hwnd, x, y);
             return true;
         }
-        case MapNotify: {
+        case MapNotify:
             t->noteMapped(true);
             t->readState();
-            int x = 0, y = 0;
-            if (!t->placedOnce && t->queryPosition(x, y)) t->correctPlacement(x, y);
+            t->checkPlacement();
             if (t->wantsActivation) requestActivation(*t);
             return false;
-        }
         case PropertyNotify:
             if (ev.xproperty.atom == conn_->atoms().netWmState ||
                 ev.xproperty.atom == conn_->atoms().netWmDesktop)
