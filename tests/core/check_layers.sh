@@ -14,6 +14,8 @@ rules=(
   "pm/sys|pm/pmdos.h pm/pmdef.h"
   "pm/drivers/headless|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
   "pm/drivers/x11|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
+  "pm/drivers/tty|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
+  "pm/drivers/chooser|pm/win/driver.h pm/drivers/x11/x11_driver.h pm/drivers/tty/tty_driver.h"
   "pm/testing|pm/win/driver.h pm/win/seams.h pm/sys/seams.h pm/pm.h pm/pm[a-z]*.h pm/drivers/headless/.*"
   "shell|pm/pm.h program.h"
   "tarvel|pm/pm.h shell/.* program.h"

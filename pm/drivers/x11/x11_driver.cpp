@@ -480,3 +480,18 @@ void X11Driver::grab(HWND top, bool on) {
 }
 
 }  // namespace pm::x11
+
+namespace pm::x11 {
+
+std::unique_ptr<Driver> OpenX11Driver(std::string& why) {
+    auto conn = Connection::Open();
+    if (conn) return std::make_unique<X11Driver>(std::move(conn));
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        why = std::string("cannot open display '") + display + "'";
+    else
+        why = "cannot open display: DISPLAY is not set";
+    return nullptr;
+}
+
+}  // namespace pm::x11

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "pm/win/driver.h"
 
@@ -17,6 +18,10 @@ class Connection;
 class Font;
 class IconCache;
 class TopWindow;
+
+// The driver on the display named by $DISPLAY, or nullptr with why saying what failed
+// ("cannot open display ...").
+std::unique_ptr<Driver> OpenX11Driver(std::string& why);
 
 class X11Driver : public Driver {
   public:

@@ -1,0 +1,30 @@
+// The programs' default driver: X11 when $DISPLAY names a display, else the terminal of
+// standard input and output (so an empty DISPLAY runs the program in the terminal), else
+// one line on standard error naming what is missing, and exit status 1.
+#include <errno.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pm/win/driver.h"
+#include "pm/drivers/tty/tty_driver.h"
+#include "pm/drivers/x11/x11_driver.h"
+
+namespace pm {
+
+std::unique_ptr<Driver> CreateDefaultDriver() {
+    std::string why;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+        if (auto d = x11::OpenX11Driver(why)) return d;
+    } else {
+        if (auto d = tty::OpenTtyDriver(why)) return d;
+        why = "cannot open display: DISPLAY is not set, and " + why;
+    }
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    std::exit(1);
+}
+
+}  // namespace pm

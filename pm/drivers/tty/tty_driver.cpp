@@ -1,0 +1,437 @@
+#include "pm/drivers/tty/tty_driver.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pm::tty {
+namespace {
+
+constexpr int kIconCols = 4, kIconRows = 2;
+
+sigset_t DriverSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, s);
+    return set;
+}
+
+ColourMode ModeFor(const Caps& caps) {
+    return ChooseColourMode(caps.colors, caps.rgb, std::getenv("COLORTERM"),
+                            std::getenv("NO_COLOR"));
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> OpenTtyDriver(std::string& why) {
+    auto term = Terminal::Open(why);
+    if (!term) return nullptr;
+    return std::make_unique<TtyDriver>(std::move(term));
+}
+
+TtyDriver::TtyDriver(std::unique_ptr<Terminal> term)
+    : term_(std::move(term)),
+      mode_(ModeFor(term_->caps())),
+      parser_(term_->utf8(), EscDelayFromEnv()),
+      writer_(term_->caps(), mode_, term_->utf8()) {
+    // Signals arrive through the loop: never in the middle of drawing.
+    const sigset_t set = DriverSignals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    term_->takeOver();
+    term_->size(cols_, rows_);
+}
+
+TtyDriver::~TtyDriver() {
+    tops_.clear();
+    term_->giveBack(true);
+    if (signalFd_ >= 0) close(signalFd_);
+    const sigset_t set = DriverSignals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+Metrics TtyDriver::metrics() {
+    Metrics m;
+    m.border = 1;
+    m.dlgBorder = 1;
+    m.titleBarHeight = 1;
+    m.menuItemHeight = 1;
+    m.dblClickMs = 400;
+    m.dblClickDx = m.dblClickDy = 0;  // the same cell
+    m.dragDx = m.dragDy = 0;          // one cell further is a drag
+    m.iconSize = kIconCols;
+    return m;
+}
+
+int64_t TtyDriver::nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+TtyDriver::Top* TtyDriver::find(HWND hwnd) {
+    for (auto& t : tops_)
+        if (t->hwnd == hwnd) return t.get();
+    return nullptr;
+}
+
+void TtyDriver::raise(HWND hwnd) {
+    auto it = std::find_if(tops_.begin(), tops_.end(), [&](auto& t) { return t->hwnd == hwnd; });
+    if (it == tops_.end() || it + 1 == tops_.end()) return;
+    auto t = std::move(*it);
+    tops_.erase(it);
+    tops_.push_back(std::move(t));
+    dirty_ = true;
+}
+
+// ---- windows ----
+
+void TtyDriver::createTop(HWND top, const TopSpec& spec) {
+    if (find(top)) return;
+    auto t = std::make_unique<Top>();
+    t->hwnd = top;
+    t->kind = spec.kind;
+    t->rect = spec.rect;
+    t->buf.resize(spec.rect.cx, spec.rect.cy);
+    t->canvas = std::make_unique<CellCanvas>(kIconCols, kIconRows, mode_ != ColourMode::Mono);
+    tops_.push_back(std::move(t));
+}
+
+void TtyDriver::destroyTop(HWND top) {
+    auto it = std::find_if(tops_.begin(), tops_.end(), [&](auto& t) { return t->hwnd == top; });
+    if (it == tops_.end()) return;
+    if ((*it)->grab) term_->allMotion(false);
+    if ((*it)->visible) dirty_ = true;
+    if (pressTop_ == top) pressTop_ = NULLHANDLE;
+    tops_.erase(it);
+}
+
+void TtyDriver::setTopRect(HWND top, IRect r) {
+    if (Top* t = find(top)) {
+        t->rect = r;
+        t->buf.resize(r.cx, r.cy);
+        if (t->visible) dirty_ = true;
+    }
+}
+
+void TtyDriver::showTop(HWND top, bool visible) {
+    Top* t = find(top);
+    if (!t) return;
+    if (t->visible != visible) dirty_ = true;
+    t->visible = visible;
+    if (!visible && t->grab) {
+        t->grab = false;
+        term_->allMotion(false);
+    }
+    if (visible) raise(top);
+}
+
+void TtyDriver::setTopTitle(HWND top, const char* cp437) {
+    Top* t = find(top);
+    if (!t || t->kind != TopKind::Frame) return;
+    title_ = cp437 ? cp437 : "";
+    dirty_ = true;
+}
+
+void TtyDriver::activateTop(HWND top) {
+    if (Top* t = find(top); t && t->kind != TopKind::Popup) raise(top);
+}
+
+Canvas* TtyDriver::beginPaint(HWND top, IRect dirty) {
+    Top* t = find(top);
+    if (!t) return nullptr;
+    t->canvas->begin(t->buf, dirty);
+    return t->canvas.get();
+}
+
+void TtyDriver::endPaint(HWND top) {
+    if (Top* t = find(top); t && t->visible) dirty_ = true;
+}
+
+void TtyDriver::grab(HWND top, bool on) {
+    if (Top* t = find(top)) {
+        t->grab = on;
+        term_->allMotion(on);  // hover reports while a menu is up
+    }
+}
+
+// ---- output ----
+
+void TtyDriver::compose() {
+    screen_.reset(cols_, rows_);
+    for (int pass = 0; pass < 2; ++pass)  // popups above everything else
+        for (auto& t : tops_) {
+            if (!t->visible || (t->kind == TopKind::Popup) != (pass == 1)) continue;
+            const IRect r = t->rect;
+            for (int y = 0; y < t->buf.cy; ++y) {
+                const int row = rows_ - 1 - (r.y + y);
+                if (row < 0 || row >= rows_) continue;
+                for (int x = 0; x < t->buf.cx; ++x) {
+                    const int col = r.x + x;
+                    if (col < 0 || col >= cols_) continue;
+                    screen_.at(col, row) = Resolved(t->buf.at(x, y));
+                }
+            }
+        }
+}
+
+// A new terminal size: each window keeps its distance from the top and is pulled back
+// onto the screen; the terminal is cleared and written afresh.
+void TtyDriver::fitScreen(InputSink& sink) {
+    int cols = 0, rows = 0;
+    term_->size(cols, rows);
+    if (cols == cols_ && rows == rows_) return;
+    const int dy = rows - rows_;
+    cols_ = cols;
+    rows_ = rows;
+    for (auto& t : tops_) {
+        IRect& r = t->rect;
+        const int x = std::max(0, std::min(r.x, cols_ - r.cx));
+        const int y = std::max(0, std::min(r.y + dy, rows_ - r.cy));
+        if (x == r.x && y == r.y) continue;
+        r.x = x;
+        r.y = y;
+        if (t->kind != TopKind::Popup) sink.moved(t->hwnd, x, y);
+    }
+    writer_.forget();
+    dirty_ = true;
+}
+
+void TtyDriver::present(InputSink& sink) {
+    if (!term_->taken()) return;
+    fitScreen(sink);
+    // Bytes the terminal has not taken yet come first: nothing new is added behind them.
+    if (term_->pending() && !term_->flush()) return;
+    if (!dirty_) return;
+    dirty_ = false;
+    compose();
+    out_.clear();
+    writer_.diff(screen_, out_);
+    if (title_ != titleSent_) {
+        titleSent_ = title_;
+        const Caps& c = term_->caps();
+        const bool status = !c.tsl.empty() && !c.fsl.empty();
+        if (status || c.xtitle) {
+            out_ += status ? c.tsl : "\x1b]2;";
+            for (char ch : title_) AppendGlyph(out_, static_cast<uint8_t>(ch), term_->utf8());
+            out_ += status ? c.fsl : "\x07";
+        }
+    }
+    if (!out_.empty()) term_->write(out_);
+}
+
+// ---- input ----
+
+void TtyDriver::queueParsed(int64_t now) {
+    InputEvent e;
+    while (parser_.next(e, now)) {
+        // Of motions in a row only the last counts.
+        if (e.kind == InputEvent::Motion && !queue_.empty() &&
+            queue_.back().e.kind == InputEvent::Motion && queue_.back().e.button == e.button)
+            queue_.pop_back();
+        queue_.push_back(Queued{e, now});
+    }
+}
+
+void TtyDriver::readInput(InputSink& sink) {
+    char buf[4096];
+    for (bool first = true;; first = false) {
+        const ssize_t n = read(term_->inFd(), buf, sizeof buf);
+        if (n > 0) {
+            parser_.feed(buf, static_cast<size_t>(n), nowMs());
+            if (static_cast<size_t>(n) < sizeof buf) return;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if ((n == 0 && !first) || (n < 0 && errno == EAGAIN)) return;
+        // Readable, yet nothing there (or an error): the terminal hung up.
+        inputGone_ = true;
+        quit(sink);
+        return;
+    }
+}
+
+void TtyDriver::quit(InputSink& sink) {
+    if (quitSent_) return;
+    quitSent_ = true;
+    sink.quit();
+}
+
+void TtyDriver::readSignals(InputSink& sink) {
+    signalfd_siginfo si{};
+    while (read(signalFd_, &si, sizeof si) == static_cast<ssize_t>(sizeof si)) {
+        switch (static_cast<int>(si.ssi_signo)) {
+            case SIGWINCH:
+                break;  // the size is read before each frame
+            case SIGTSTP:
+                suspend();
+                break;
+            case SIGCONT:
+                // Stopped by someone else (SIGSTOP): the shell had the terminal meanwhile.
+                term_->reassert();
+                if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
+                    term_->allMotion(true);
+                writer_.forget();
+                dirty_ = true;
+                break;
+            default:
+                quitSent_ = false;  // each ending signal asks again
+                quit(sink);
+                break;
+        }
+    }
+}
+
+void TtyDriver::suspend() {
+    term_->giveBack(false);
+    // The stop itself, at SIGTSTP's default action, which the kernel discards in an
+    // orphaned process group (nothing could continue us there): then we just go on.
+    struct sigaction dfl {
+    }, old{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &old);
+    raise(SIGTSTP);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stopped here, until fg
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    sigaction(SIGTSTP, &old, nullptr);
+    term_->takeOver();
+    if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
+        term_->allMotion(true);
+    writer_.forget();
+    dirty_ = true;
+}
+
+TtyDriver::Top* TtyDriver::pointerTop(int x, int y) {
+    for (auto it = tops_.rbegin(); it != tops_.rend(); ++it)
+        if ((*it)->visible && (*it)->grab) return it->get();
+    if (buttons_)
+        if (Top* t = find(pressTop_)) return t;
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
+            Top& t = **it;
+            if (!t.visible || (t.kind == TopKind::Popup) != (pass == 0)) continue;
+            if (x >= t.rect.x && y >= t.rect.y && x < t.rect.x + t.rect.cx &&
+                y < t.rect.y + t.rect.cy)
+                return &t;
+        }
+    return nullptr;
+}
+
+void TtyDriver::button(int b, bool down, int x, int y, uint32_t kc, int64_t at, InputSink& sink) {
+    Top* t = pointerTop(x, y);
+    if (down) {
+        if (buttons_ == 0) pressTop_ = t ? t->hwnd : NULLHANDLE;
+        buttons_ |= 1 << b;
+    } else {
+        buttons_ &= ~(1 << b);
+    }
+    if (t) sink.button(t->hwnd, x - t->rect.x, y - t->rect.y, b, down, kc, at);
+}
+
+void TtyDriver::mouse(const Queued& q, InputSink& sink) {
+    const InputEvent& e = q.e;
+    const int x = e.col, y = rows_ - 1 - e.row;
+    auto releaseAll = [&] {
+        for (int b = 1; b <= 3; ++b)
+            if (buttons_ & (1 << b)) button(b, false, x, y, e.kc, q.at, sink);
+    };
+    switch (e.kind) {
+        case InputEvent::Press:
+            // A press of a button held already: its release was lost on the way.
+            if (buttons_ & (1 << e.button)) button(e.button, false, x, y, e.kc, q.at, sink);
+            button(e.button, true, x, y, e.kc, q.at, sink);
+            return;
+        case InputEvent::Release:
+            if (buttons_ & (1 << e.button)) button(e.button, false, x, y, e.kc, q.at, sink);
+            return;
+        case InputEvent::ReleaseAll:
+            releaseAll();
+            return;
+        case InputEvent::Motion: {
+            if (e.button == 0) releaseAll();  // nothing is held, whatever we missed
+            if (Top* t = pointerTop(x, y))
+                sink.motion(t->hwnd, x - t->rect.x, y - t->rect.y, e.kc, q.at);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TtyDriver::deliver(const Queued& q, InputSink& sink) {
+    const InputEvent& e = q.e;
+    switch (e.kind) {
+        case InputEvent::Key: {
+            HWND top = NULLHANDLE;
+            for (auto it = tops_.rbegin(); it != tops_.rend() && !top; ++it)
+                if ((*it)->visible && ((*it)->grab || (*it)->kind != TopKind::Popup))
+                    top = (*it)->hwnd;
+            const uint32_t kc = e.kc | (e.vk ? KC_VIRTUALKEY : 0) | (e.ch ? KC_CHAR : 0);
+            // Terminals send no releases, and buttons click on the release of Space.
+            sink.key(top, e.vk, e.ch, kc);
+            sink.key(top, e.vk, e.ch, kc | KC_KEYUP);
+            return;
+        }
+        case InputEvent::Redraw:
+            writer_.forget();
+            dirty_ = true;
+            return;
+        case InputEvent::Interrupt:
+            quitSent_ = false;
+            quit(sink);
+            return;
+        case InputEvent::Suspend:
+            suspend();
+            return;
+        default:
+            mouse(q, sink);
+            return;
+    }
+}
+
+void TtyDriver::wait(int64_t deadlineMs, InputSink& sink) {
+    if (!queue_.empty()) {
+        const Queued q = queue_.front();
+        queue_.pop_front();
+        deliver(q, sink);
+        return;
+    }
+    present(sink);
+
+    int64_t now = nowMs();
+    int64_t until = deadlineMs;
+    const int64_t esc = parser_.deadline();
+    if (esc >= 0 && (until < 0 || esc < until)) until = esc;
+    int timeout = -1;
+    if (until >= 0)
+        timeout = static_cast<int>(std::clamp<int64_t>(until - now, 0, 24 * 3600 * 1000));
+    pollfd fds[3] = {{inputGone_ ? -1 : term_->inFd(), POLLIN, 0},
+                     {signalFd_, POLLIN, 0},
+                     {term_->pending() ? term_->outFd() : -1, POLLOUT, 0}};
+    if (poll(fds, 3, timeout) < 0) return;
+    if (fds[1].revents & POLLIN) readSignals(sink);
+    now = nowMs();
+    queueParsed(now);  // a lone Esc whose time is up, before anything read after it
+    if (fds[0].revents) {
+        readInput(sink);
+        queueParsed(nowMs());
+    }
+    if (fds[2].revents) term_->flush();
+    if (!queue_.empty()) {
+        const Queued q = queue_.front();
+        queue_.pop_front();
+        deliver(q, sink);
+    }
+}
+
+}  // namespace pm::tty

@@ -1,0 +1,101 @@
+// tty_driver.h - the driver for a character-cell terminal. The screen is the desktop
+// and the driver its window manager: each top-level window has a buffer of cells, the
+// visible ones are composed bottom-up, and only the cells that changed since the last
+// frame are sent, once, before the driver waits. Input comes from the terminal's bytes
+// (one event per wait) and a signal fd (ending signals, resize, job control).
+#ifndef PM_DRIVERS_TTY_TTY_DRIVER_H
+#define PM_DRIVERS_TTY_TTY_DRIVER_H
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pm/win/driver.h"
+#include "pm/drivers/tty/cells.h"
+#include "pm/drivers/tty/input.h"
+#include "pm/drivers/tty/terminal.h"
+#include "pm/drivers/tty/writer.h"
+
+namespace pm::tty {
+
+// The driver on the terminal of standard input and output, or nullptr with why saying
+// what is missing.
+std::unique_ptr<Driver> OpenTtyDriver(std::string& why);
+
+class TtyDriver final : public Driver {
+  public:
+    // Takes over the terminal; blocks SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGTSTP and
+    // SIGCONT for its signal fd.
+    explicit TtyDriver(std::unique_ptr<Terminal> term);
+    ~TtyDriver() override;
+
+    int screenWidth() override { return cols_; }
+    int screenHeight() override { return rows_; }
+    FontInfo font() override { return FontInfo{1, 0, 1, 1}; }
+    int textWidth(const char*, int len) override { return len; }
+    Metrics metrics() override;
+    int64_t nowMs() override;
+    void wait(int64_t deadlineMs, InputSink& sink) override;
+
+    void createTop(HWND top, const TopSpec& spec) override;
+    void destroyTop(HWND top) override;
+    void setTopRect(HWND top, IRect screenRect) override;
+    void showTop(HWND top, bool visible) override;
+    void setTopTitle(HWND top, const char* cp437) override;
+    void activateTop(HWND top) override;
+    Canvas* beginPaint(HWND top, IRect dirty) override;
+    void endPaint(HWND top) override;
+    void grab(HWND top, bool on) override;
+
+  private:
+    struct Top {
+        HWND hwnd = NULLHANDLE;
+        TopKind kind = TopKind::Frame;
+        IRect rect;
+        bool visible = false;
+        bool grab = false;
+        CellBuffer buf;
+        std::unique_ptr<CellCanvas> canvas;
+    };
+    struct Queued {
+        InputEvent e;
+        int64_t at;
+    };
+
+    Top* find(HWND hwnd);
+    void raise(HWND hwnd);
+    void present(InputSink& sink);
+    void compose();
+    void fitScreen(InputSink& sink);
+    void queueParsed(int64_t now);
+    void readInput(InputSink& sink);
+    void readSignals(InputSink& sink);
+    void deliver(const Queued& q, InputSink& sink);
+    void mouse(const Queued& q, InputSink& sink);
+    void button(int b, bool down, int x, int y, uint32_t kc, int64_t at, InputSink& sink);
+    Top* pointerTop(int x, int y);
+    void suspend();
+    void quit(InputSink& sink);
+
+    std::unique_ptr<Terminal> term_;
+    ColourMode mode_;
+    InputParser parser_;
+    Writer writer_;
+    Screen screen_;
+    std::vector<std::unique_ptr<Top>> tops_;  // bottom first
+    std::deque<Queued> queue_;
+    std::string out_;
+    std::string title_, titleSent_;
+    int cols_ = 80, rows_ = 24;
+    int signalFd_ = -1;
+    bool dirty_ = true;
+    bool inputGone_ = false;
+    bool quitSent_ = false;
+    HWND pressTop_ = NULLHANDLE;  // while a button is held its window gets the pointer
+    int buttons_ = 0;             // held buttons, bit 1 << platform number
+};
+
+}  // namespace pm::tty
+
+#endif  // PM_DRIVERS_TTY_TTY_DRIVER_H

@@ -1,0 +1,201 @@
+#include "pm/drivers/tty/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pm/pmwin.h"
+
+namespace pm::tty {
+namespace {
+
+constexpr uint16_t VkF(int n) {
+    return static_cast<uint16_t>(VK_F1 + n - 1);
+}
+
+// Everything the bytes make once nothing more is coming.
+std::vector<InputEvent> Parse(const std::string& bytes, bool utf8 = true) {
+    InputParser p(utf8, 50);
+    p.feed(bytes.data(), bytes.size(), 0);
+    std::vector<InputEvent> out;
+    InputEvent e;
+    while (p.next(e, 1000)) out.push_back(e);
+    return out;
+}
+
+struct KeyCase {
+    const char* what;
+    std::string bytes;
+    uint16_t vk, ch;
+    uint32_t kc;
+};
+
+TEST(TtyInput, KeysOfXtermTmuxAndTheConsole) {
+    const KeyCase cases[] = {
+        {"tab", "\t", VK_TAB, 0, 0},
+        {"back-tab", "\x1b[Z", VK_BACKTAB, 0, KC_SHIFT},
+        {"return", "\r", VK_NEWLINE, 0, 0},
+        {"line feed", "\n", VK_NEWLINE, 0, 0},
+        {"keypad enter", "\x1bOM", VK_ENTER, 0, 0},
+        {"space", " ", VK_SPACE, ' ', 0},
+        {"letter", "c", 0, 'c', 0},
+        {"backspace", "\x7f", VK_BACKSPACE, 0, 0},
+        {"up, normal mode", "\x1b[A", VK_UP, 0, 0},
+        {"up, application mode", "\x1bOA", VK_UP, 0, 0},
+        {"down", "\x1b[B", VK_DOWN, 0, 0},
+        {"right", "\x1bOC", VK_RIGHT, 0, 0},
+        {"left", "\x1b[D", VK_LEFT, 0, 0},
+        {"ctrl+left", "\x1b[1;5D", VK_LEFT, 0, KC_CTRL},
+        {"home", "\x1b[H", VK_HOME, 0, 0},
+        {"end", "\x1bOF", VK_END, 0, 0},
+        {"home, tmux and the console", "\x1b[1~", VK_HOME, 0, 0},
+        {"end, rxvt", "\x1b[8~", VK_END, 0, 0},
+        {"insert", "\x1b[2~", VK_INSERT, 0, 0},
+        {"delete", "\x1b[3~", VK_DELETE, 0, 0},
+        {"page up", "\x1b[5~", VK_PAGEUP, 0, 0},
+        {"page down", "\x1b[6~", VK_PAGEDOWN, 0, 0},
+        {"F1, xterm", "\x1bOP", VkF(1), 0, 0},
+        {"F4, xterm", "\x1bOS", VkF(4), 0, 0},
+        {"F1, old xterm and tmux", "\x1b[11~", VkF(1), 0, 0},
+        {"F5", "\x1b[15~", VkF(5), 0, 0},
+        {"F6", "\x1b[17~", VkF(6), 0, 0},
+        {"F10", "\x1b[21~", VK_F10, 0, 0},
+        {"F1, the console", "\x1b[[A", VkF(1), 0, 0},
+        {"F5, the console", "\x1b[[E", VkF(5), 0, 0},
+        {"shift+F10", "\x1b[21;2~", VK_F10, 0, KC_SHIFT},
+        {"alt+F4", "\x1b[1;3S", VkF(4), 0, KC_ALT},
+        {"alt+space", "\x1b ", VK_SPACE, ' ', KC_ALT},
+        {"alt+letter", "\x1bx", 0, 'x', KC_ALT},
+        {"shift+esc, modifyOtherKeys", "\x1b[27;2;27~", VK_ESC, 0, KC_SHIFT},
+        {"shift+esc, fixterms", "\x1b[27;2u", VK_ESC, 0, KC_SHIFT},
+        {"ctrl+letter", "\x01", 0, 'a', KC_CTRL},
+        {"utf-8 letter", "\xc3\xbc", 0, 0x81, 0},  // ü
+    };
+    for (const KeyCase& c : cases) {
+        const auto ev = Parse(c.bytes);
+        ASSERT_EQ(ev.size(), 1u) << c.what;
+        EXPECT_EQ(ev[0].kind, InputEvent::Key) << c.what;
+        EXPECT_EQ(ev[0].vk, c.vk) << c.what;
+        EXPECT_EQ(ev[0].ch, c.ch) << c.what;
+        EXPECT_EQ(ev[0].kc, c.kc) << c.what;
+    }
+}
+
+TEST(TtyInput, ControlKeysAndLatin1) {
+    EXPECT_EQ(Parse("\x03")[0].kind, InputEvent::Interrupt);
+    EXPECT_EQ(Parse("\x1a")[0].kind, InputEvent::Suspend);
+    EXPECT_EQ(Parse("\x0c")[0].kind, InputEvent::Redraw);
+    // Outside UTF-8 a byte is a Latin-1 character.
+    const auto ev = Parse("\xfc", false);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].ch, 0x81);
+    // Sequences nobody asked for make nothing: focus reports, bracketed paste marks.
+    EXPECT_TRUE(Parse("\x1b[I\x1b[O\x1b[200~").empty());
+}
+
+struct MouseCase {
+    const char* what;
+    std::string bytes;
+    InputEvent::Kind kind;
+    int button, col, row;
+    uint32_t kc;
+};
+
+TEST(TtyInput, SgrAndX10MouseReports) {
+    const MouseCase cases[] = {
+        {"sgr left press", "\x1b[<0;10;5M", InputEvent::Press, 1, 9, 4, 0},
+        {"sgr left release", "\x1b[<0;10;5m", InputEvent::Release, 1, 9, 4, 0},
+        {"sgr middle", "\x1b[<1;1;1M", InputEvent::Press, 3, 0, 0, 0},
+        {"sgr right", "\x1b[<2;300;80M", InputEvent::Press, 2, 299, 79, 0},
+        {"sgr ctrl+shift left", "\x1b[<20;3;3M", InputEvent::Press, 1, 2, 2, KC_CTRL | KC_SHIFT},
+        {"sgr drag", "\x1b[<32;7;2M", InputEvent::Motion, 1, 6, 1, 0},
+        {"sgr motion, no button", "\x1b[<35;7;2M", InputEvent::Motion, 0, 6, 1, 0},
+        {"x10 left press", std::string("\x1b[M") + char(32) + char(33 + 9) + char(33 + 4),
+         InputEvent::Press, 1, 9, 4, 0},
+        {"x10 right press", std::string("\x1b[M") + char(34) + char(33) + char(33),
+         InputEvent::Press, 2, 0, 0, 0},
+        {"x10 release", std::string("\x1b[M") + char(35) + char(40) + char(40),
+         InputEvent::ReleaseAll, 0, 7, 7, 0},
+        {"x10 drag far right", std::string("\x1b[M") + char(64) + char(255) + char(33),
+         InputEvent::Motion, 1, 222, 0, 0},
+        {"x10 out of range clamps", std::string("\x1b[M") + char(32) + char(32) + char(32),
+         InputEvent::Press, 1, 0, 0, 0},
+    };
+    for (const MouseCase& c : cases) {
+        const auto ev = Parse(c.bytes);
+        ASSERT_EQ(ev.size(), 1u) << c.what;
+        EXPECT_EQ(ev[0].kind, c.kind) << c.what;
+        EXPECT_EQ(ev[0].button, c.button) << c.what;
+        EXPECT_EQ(ev[0].col, c.col) << c.what;
+        EXPECT_EQ(ev[0].row, c.row) << c.what;
+        EXPECT_EQ(ev[0].kc, c.kc) << c.what;
+    }
+    EXPECT_TRUE(Parse("\x1b[<64;5;5M\x1b[<65;5;5M").empty());  // the wheel
+}
+
+TEST(TtyInput, ReportsSplitAcrossReadsComeWhole) {
+    const std::string bytes = "\x1b[<0;12;3M\x1b[21~\xc3\xbcq";
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+        InputParser p(true, 50);
+        std::vector<InputEvent> out;
+        InputEvent e;
+        p.feed(bytes.data(), cut, 0);
+        while (p.next(e, 10)) out.push_back(e);
+        p.feed(bytes.data() + cut, bytes.size() - cut, 20);
+        while (p.next(e, 20)) out.push_back(e);
+        ASSERT_EQ(out.size(), 4u) << cut;
+        EXPECT_EQ(out[0].kind, InputEvent::Press) << cut;
+        EXPECT_EQ(out[0].col, 11) << cut;
+        EXPECT_EQ(out[1].vk, VK_F10) << cut;
+        EXPECT_EQ(out[2].ch, 0x81) << cut;
+        EXPECT_EQ(out[3].ch, 'q') << cut;
+        EXPECT_TRUE(p.empty()) << cut;
+    }
+}
+
+TEST(TtyInput, ALoneEscWaitsItsDelayAndNoLonger) {
+    InputParser p(true, 50);
+    InputEvent e;
+    p.feed("\x1b", 1, 1000);
+    EXPECT_FALSE(p.next(e, 1000));
+    EXPECT_FALSE(p.next(e, 1049));
+    EXPECT_EQ(p.deadline(), 1050);
+    ASSERT_TRUE(p.next(e, 1050));
+    EXPECT_EQ(e.vk, VK_ESC);
+    EXPECT_EQ(e.kc, 0u);
+    EXPECT_EQ(p.deadline(), -1);
+
+    // Within the delay the rest of a sequence still makes it one key.
+    p.feed("\x1b", 1, 2000);
+    EXPECT_FALSE(p.next(e, 2030));
+    p.feed("[A", 2, 2030);
+    ASSERT_TRUE(p.next(e, 2030));
+    EXPECT_EQ(e.vk, VK_UP);
+
+    // A cut-off sequence whose time is up: Esc, then what followed it.
+    p.feed("\x1b[", 2, 3000);
+    ASSERT_TRUE(p.next(e, 3100));
+    EXPECT_EQ(e.vk, VK_ESC);
+    ASSERT_TRUE(p.next(e, 3100));
+    EXPECT_EQ(e.ch, '[');
+    EXPECT_FALSE(p.next(e, 3100));
+
+    // Two Esc keys typed in a row are two keys.
+    const auto two = Parse("\x1b\x1b");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].vk, VK_ESC);
+    EXPECT_EQ(two[1].vk, VK_ESC);
+}
+
+TEST(TtyInput, EscDelayFromTheEnvironment) {
+    setenv("ESCDELAY", "25", 1);
+    EXPECT_EQ(EscDelayFromEnv(), 25);
+    setenv("ESCDELAY", "soon", 1);
+    EXPECT_EQ(EscDelayFromEnv(), 50);
+    unsetenv("ESCDELAY");
+    EXPECT_EQ(EscDelayFromEnv(), 50);
+}
+
+}  // namespace
+}  // namespace pm::tty
