@@ -24,26 +24,7 @@ cx=$(((SCREEN_W - GW) / 2)); cy=$(((SCREEN_H - (GH - 1)) / 2))
 wait_figure
 title=$(win_name "$WIN")
 note "title: $title"
-case "$PROG" in
-  tarvel)
-    [[ "$title" =~ ^([0-9]+)\ Days?\ \ ([0-9]+):([0-9][0-9])$ ]] || fail "not a duration: '$title'"
-    shown=$((BASH_REMATCH[1] * 1440 + BASH_REMATCH[2] * 60 + 10#${BASH_REMATCH[3]}))
-    up=$(($(cut -d. -f1 /proc/uptime) / 60))
-    [ $((up - shown)) -ge -1 ] && [ $((up - shown)) -le 1 ] || fail "shows $shown minutes, uptime is $up"
-    ;;
-  zolm)
-    [[ "$title" =~ ^([0-9,]+)\.([0-9])\ MB\ available$ ]] || fail "not a memory figure: '$title'"
-    shown=$(( ${BASH_REMATCH[1]//,/} * 10 + BASH_REMATCH[2] ))  # tenths of a megabyte
-    if [ "$(cat /proc/sys/vm/overcommit_memory)" = 2 ]; then
-      kb=$(awk '/^CommitLimit:/ {l=$2} /^Committed_AS:/ {c=$2} END {print l - c}' /proc/meminfo)
-    else
-      kb=$(awk '/^MemAvailable:/ {a=$2} /^SwapFree:/ {s=$2} END {print a + s}' /proc/meminfo)
-    fi
-    now=$((kb * 10 / 1024))
-    diff=$((now - shown)); diff=${diff#-}
-    [ "$diff" -le $((now / 10 + 100)) ] || fail "shows $shown tenths of a MB, /proc/meminfo says $now"
-    ;;
-esac
+check_figure "$PROG" "$title"
 
 # What the window manager and the taskbar see.
 props=$(xprop -id "$WIN")

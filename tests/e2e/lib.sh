@@ -30,6 +30,7 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "# $*"; }
+source "$E2E_DIR/figures.sh"
 
 # wait_for TIMEOUT_SECONDS COMMAND...: polls COMMAND until it succeeds.
 wait_for() {

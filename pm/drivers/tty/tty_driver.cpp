@@ -81,7 +81,7 @@ TtyDriver::Top* TtyDriver::find(HWND hwnd) {
     return nullptr;
 }
 
-void TtyDriver::raise(HWND hwnd) {
+void TtyDriver::raiseTop(HWND hwnd) {
     auto it = std::find_if(tops_.begin(), tops_.end(), [&](auto& t) { return t->hwnd == hwnd; });
     if (it == tops_.end() || it + 1 == tops_.end()) return;
     auto t = std::move(*it);
@@ -129,7 +129,7 @@ void TtyDriver::showTop(HWND top, bool visible) {
         t->grab = false;
         term_->allMotion(false);
     }
-    if (visible) raise(top);
+    if (visible) raiseTop(top);
 }
 
 void TtyDriver::setTopTitle(HWND top, const char* cp437) {
@@ -140,7 +140,7 @@ void TtyDriver::setTopTitle(HWND top, const char* cp437) {
 }
 
 void TtyDriver::activateTop(HWND top) {
-    if (Top* t = find(top); t && t->kind != TopKind::Popup) raise(top);
+    if (Top* t = find(top); t && t->kind != TopKind::Popup) raiseTop(top);
 }
 
 Canvas* TtyDriver::beginPaint(HWND top, IRect dirty) {
@@ -297,7 +297,7 @@ void TtyDriver::suspend() {
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGTSTP, &dfl, &old);
-    raise(SIGTSTP);
+    ::raise(SIGTSTP);  // the C library's, not ours
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);

@@ -64,7 +64,7 @@ class TtyDriver final : public Driver {
     };
 
     Top* find(HWND hwnd);
-    void raise(HWND hwnd);
+    void raiseTop(HWND hwnd);
     void present(InputSink& sink);
     void compose();
     void fitScreen(InputSink& sink);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Every ending gives the terminal back as it was (main screen, mouse reporting off, the
+# cursor on): Ctrl+C, SIGTERM, SIGINT and SIGHUP through the normal teardown (status 0,
+# the record stored with the position the frame was left at), a crash by restoring and
+# dying of the signal. Ctrl+Z gives the terminal to the shell and fg takes it back.
+# Usage: endings.sh tarvel|zolm   (BUILD_DIR in the environment)
+source "$(dirname "$0")/lib.sh"
+start_pane 100x30
+
+for how in C-c TERM INT HUP; do
+  sqlite3 "$USER_INI" "DELETE FROM profile" 2>/dev/null || true
+  start_prog "$1"
+  wait_figure
+  case "$how" in
+    C-c) T send-keys -t t C-c ;;
+    *) kill -"$how" "$PID" ;;
+  esac
+  expect_ended 0
+  expect_stored
+  note "$how: stored $REC"
+done
+
+# Suspended and continued by the shell's job control.
+start_prog "$1"
+wait_figure
+T send-keys -t t C-z
+wait_for 10 sh -c "[ \"\$(tmux -L $SOCK display -p -t t '#{alternate_on} #{mouse_any_flag} #{cursor_flag}')\" = '0 0 1' ]" ||
+  fail "Ctrl+Z does not give the terminal back: $(flags)"
+wait_for 10 sh -c "tmux -L $SOCK capture-pane -p -t t | grep -q Stopped" || fail "the shell does not see it stopped"
+run fg
+wait_for 10 sh -c "[ \"\$(tmux -L $SOCK display -p -t t '#{alternate_on} #{mouse_any_flag} #{cursor_flag}')\" = '1 1 0' ]" ||
+  fail "fg does not take the terminal again: $(flags)"
+wait_figure
+T send-keys -t t C-c
+expect_ended 0
+
+# A crash: the terminal first, then the signal's own ending.
+start_prog "$1"
+wait_figure
+kill -SEGV "$PID"
+wait_for 15 ended || fail "$PROG did not end on SIGSEGV"
+run "echo \$? >$WORK/rc"
+wait_for 15 test -s "$WORK/rc" || fail "the shell does not answer"
+[ "$(cat "$WORK/rc")" != 0 ] || fail "a crash ended with status 0"
+[ "$(flags)" = "0 0 1" ] || fail "a crash leaves the terminal taken (alternate, mouse, cursor: $(flags))"
