@@ -66,6 +66,7 @@ Metrics TtyDriver::metrics() {
     m.dblClickDx = m.dblClickDy = 0;  // the same cell
     m.dragDx = m.dragDy = 0;          // one cell further is a drag
     m.iconSize = kIconCols;
+    m.cells = true;
     return m;
 }
 
