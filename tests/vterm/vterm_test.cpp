@@ -1,0 +1,321 @@
+// The programs on a pty whose other side is libvterm: the terminal as a user's xterm
+// would have it, read back cell by cell, with its modes and title.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// One program on a pty, and libvterm as its terminal.
+class Terminal {
+  public:
+    Terminal(int rows, int cols) : rows_(rows), cols_(cols) {
+        vt_ = vterm_new(rows, cols);
+        vterm_set_utf8(vt_, 1);
+        vterm_output_set_callback(vt_, &Terminal::Output, this);
+        screen_ = vterm_obtain_screen(vt_);
+        callbacks_.settermprop = &Terminal::Prop;
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Terminal() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+        vterm_free(vt_);
+    }
+
+    // Starts program with env ("NAME=value", or "NAME" to unset) over a clean base.
+    void start(const char* program, std::vector<std::string> env = {}) {
+        char dir[] = "/tmp/pm-vterm-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows_);
+        ws.ws_col = static_cast<unsigned short>(cols_);
+        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            unsetenv("DISPLAY");
+            unsetenv("COLORTERM");
+            unsetenv("NO_COLOR");
+            unsetenv("COLUMNS");
+            unsetenv("LINES");
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            setenv("USER_INI", (dir_ + "/profile.db").c_str(), 1);
+            for (const std::string& e : env) {
+                const size_t eq = e.find('=');
+                if (eq == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // Reads what the program writes for ms, into the terminal; returns the bytes read.
+    size_t pump(int ms) {
+        size_t total = 0;
+        const int64_t until = NowMs() + ms;
+        for (;;) {
+            const int64_t left = until - NowMs();
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) break;
+            char buf[4096];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            total += static_cast<size_t>(n);
+            vterm_input_write(vt_, buf, static_cast<size_t>(n));
+            if (left <= 0) break;
+        }
+        return total;
+    }
+
+    bool until(const std::function<bool()>& done, int ms = 10000) {
+        const int64_t end = NowMs() + ms;
+        while (!done()) {
+            if (NowMs() > end) return false;
+            pump(20);
+        }
+        return true;
+    }
+
+    std::string row(int r) const {
+        std::string s;
+        for (int c = 0; c < cols_; ++c) {
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+            AppendUtf8(s, cell.chars[0] ? cell.chars[0] : ' ');
+        }
+        return s;
+    }
+    std::string text() const {
+        std::string s;
+        for (int r = 0; r < rows_; ++r) s += row(r) + "\n";
+        return s;
+    }
+    // The first row holding a match of re: its row, the match and its column (in cells).
+    bool find(const std::regex& re, int& r, int& c, std::string& match) const {
+        for (r = 0; r < rows_; ++r) {
+            const std::string s = row(r);
+            std::smatch m;
+            if (!std::regex_search(s, m, re)) continue;
+            match = m.str();
+            const std::string before = s.substr(0, static_cast<size_t>(m.position()));
+            c = 0;
+            for (unsigned char ch : before) c += (ch & 0xC0) != 0x80;
+            return true;
+        }
+        return false;
+    }
+    VTermScreenCell cell(int r, int c) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+        return cell;
+    }
+
+    void click(int r, int c, int button, int times = 1) {
+        vterm_mouse_move(vt_, r, c, VTERM_MOD_NONE);
+        for (int i = 0; i < times; ++i) {
+            vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+            vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
+        }
+    }
+    void key(VTermKey k, VTermModifier m = VTERM_MOD_NONE) { vterm_keyboard_key(vt_, k, m); }
+    void ch(uint32_t c, VTermModifier m = VTERM_MOD_NONE) { vterm_keyboard_unichar(vt_, c, m); }
+
+    // Waits for the program to end; its wait status, or -1.
+    int wait(int ms = 15000) {
+        const int64_t end = NowMs() + ms;
+        while (NowMs() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                pump(50);  // what it wrote last
+                return status;
+            }
+            pump(20);
+        }
+        return -1;
+    }
+    pid_t pid() const { return pid_; }
+    const std::string& dir() const { return dir_; }
+
+    bool alt = false, cursorVisible = true;
+    int mouse = 0;
+    std::string title;
+
+  private:
+    static void Output(const char* s, size_t len, void* user) {
+        auto* t = static_cast<Terminal*>(user);
+        while (len > 0) {
+            const ssize_t n = write(t->master_, s, len);
+            if (n <= 0) return;
+            s += n;
+            len -= static_cast<size_t>(n);
+        }
+    }
+    static int Prop(VTermProp prop, VTermValue* val, void* user) {
+        auto* t = static_cast<Terminal*>(user);
+        switch (prop) {
+            case VTERM_PROP_ALTSCREEN:
+                t->alt = val->boolean;
+                break;
+            case VTERM_PROP_CURSORVISIBLE:
+                t->cursorVisible = val->boolean;
+                break;
+            case VTERM_PROP_MOUSE:
+                t->mouse = val->number;
+                break;
+            case VTERM_PROP_TITLE:
+                t->title = val->string ? val->string : "";
+                break;
+            default:
+                break;
+        }
+        return 1;
+    }
+
+    int rows_, cols_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::string dir_;
+};
+
+const std::regex kDuration(R"([0-9]+ Days?  [0-9]+:[0-9][0-9]( R)?)");
+const std::regex kMemory(R"([0-9,]+\.[0-9] MB available)");
+
+void ExpectGivenBack(const Terminal& t) {
+    EXPECT_FALSE(t.alt) << t.text();
+    EXPECT_TRUE(t.cursorVisible);
+    EXPECT_EQ(t.mouse, VTERM_PROP_MOUSE_NONE);
+}
+
+TEST(Vterm, TarvelTakesTheTerminalShowsItsFigureAndGivesItBack) {
+    Terminal t(24, 80);
+    t.start(PM_TARVEL);
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+    EXPECT_TRUE(t.alt);
+    EXPECT_FALSE(t.cursorVisible);
+    EXPECT_EQ(t.mouse, VTERM_PROP_MOUSE_DRAG);
+    EXPECT_TRUE(t.until([&] { return t.title == figure; })) << t.title;
+    // The title row is coloured: its text on the title bar's background, not the
+    // terminal's own.
+    const VTermScreenCell cell = t.cell(r, c);
+    EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+    // Centred on the 80 x 24 screen.
+    EXPECT_GE(r, 10);
+    EXPECT_LE(r, 13);
+
+    kill(t.pid(), SIGTERM);
+    const int status = t.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ExpectGivenBack(t);
+}
+
+TEST(Vterm, TarvelsRightDoubleClickShowsTheRecordAndCtrlCEndsIt) {
+    Terminal t(24, 80);
+    t.start(PM_TARVEL);
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+    ASSERT_EQ(figure.find(" R"), std::string::npos);
+    t.click(r, c + 2, 3, 2);  // libvterm's button 3 is the right one
+    ASSERT_TRUE(t.until([&] {
+        return t.find(kDuration, r, c, figure) && figure.find(" R") != std::string::npos;
+    })) << t.text();
+    t.click(r, c + 2, 3, 2);
+    ASSERT_TRUE(t.until([&] {
+        return t.find(kDuration, r, c, figure) && figure.find(" R") == std::string::npos;
+    })) << t.text();
+
+    t.ch('c', VTERM_MOD_CTRL);
+    const int status = t.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ExpectGivenBack(t);
+}
+
+TEST(Vterm, AnIdleSecondWritesNothing) {
+    Terminal t(24, 80);
+    t.start(PM_TARVEL, {"NO_COLOR=1"});
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+    t.pump(300);
+    // Without colour the title bar is shown in reverse video.
+    EXPECT_TRUE(t.cell(r, c).attrs.reverse);
+    // The figure changes once a minute: a second in which it stays writes nothing.
+    bool quiet = false;
+    for (int attempt = 0; attempt < 3 && !quiet; ++attempt) {
+        std::string before, after;
+        t.find(kDuration, r, c, before);
+        const size_t bytes = t.pump(1500);
+        t.find(kDuration, r, c, after);
+        if (before == after) {
+            EXPECT_EQ(bytes, 0u) << before;
+            quiet = true;
+        }
+    }
+    EXPECT_TRUE(quiet);
+    kill(t.pid(), SIGINT);
+    EXPECT_EQ(t.wait(), 0);
+}
+
+TEST(Vterm, ACrashGivesTheTerminalBackFirst) {
+    Terminal t(24, 80);
+    t.start(PM_ZOLM);
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kMemory, r, c, figure); })) << t.text();
+    ASSERT_TRUE(t.alt);
+    kill(t.pid(), SIGSEGV);
+    const int status = t.wait();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ExpectGivenBack(t);
+}
+
+}  // namespace
