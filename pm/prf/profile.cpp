@@ -1,15 +1,16 @@
 // PrfQueryProfileData and PrfWriteProfileData on the user profile, which is opened at the
 // first call and kept open for the life of the process (see profile.h for what the calls
-// promise).
+// promise), and what the user is told when the settings cannot be kept.
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "pm/pmprf.h"
 #include "pm/prf/profile.h"
 #include "pm/prf/seams.h"
-#include "pm/pmprf.h"
 
 // The folder under the user's configuration folder is the product's, named by the build.
 #ifndef PM_PROFILE_FOLDER
@@ -30,9 +31,43 @@ std::string HomeFolder() {
     return pw && pw->pw_dir ? pw->pw_dir : "";
 }
 
+enum class Use { Read, Write };
+
+// One line on standard error for the first failure of each use and reason in a run, and
+// one when writing works again after a failure was said; nothing else, however often a
+// tick tries.
+class Notices {
+  public:
+    void Failed(Use use, const std::string& path, const std::string& why) {
+        std::string& said = said_[static_cast<int>(use)];
+        if (said == why) return;
+        said = why;
+        if (use == Use::Read) {
+            ::fprintf(stderr, "%s: cannot read the settings from %s: %s\n",
+                      program_invocation_short_name, path.c_str(), why.c_str());
+        } else {
+            ::fprintf(stderr, "%s: the settings were not kept in %s: %s\n",
+                      program_invocation_short_name, path.c_str(), why.c_str());
+        }
+    }
+    void Wrote(const std::string& path) {
+        if (said_[0].empty() && said_[1].empty()) return;
+        ::fprintf(stderr, "%s: the settings are kept in %s again\n", program_invocation_short_name,
+                  path.c_str());
+        said_[0].clear();
+        said_[1].clear();
+    }
+
+  private:
+    std::string said_[2];
+};
+
 struct OpenProfile {
     std::unique_ptr<ProfileStore> store;
+    std::string path;  // what store is open on, or what the last try to open it was
+    std::string why;   // why that try failed
     pid_t pid = 0;
+    Notices notices;
 };
 
 OpenProfile& Opened() {
@@ -52,25 +87,38 @@ ProfileStore* Current() {
     if (open.store && open.pid != ::getpid()) ForgetInherited(open);
     if (open.store && open.store->lost()) open.store.reset();
     if (!open.store) {
-        std::string path = DefaultPath();
-        // A USER_INI file's folder is the user's own business; ours we make.
-        open.store = ProfileStore::Open(path, !NonEmptyEnv("USER_INI"));
+        open.path = DefaultPath();
+        // A USER_INI file and its folder are the user's business; ours we look after.
+        open.store = ProfileStore::Open(open.path, !NonEmptyEnv("USER_INI"), open.why);
         open.pid = ::getpid();
     }
     return open.store.get();
 }
 
 // Runs op on the profile; a file found replaced or damaged during the call is opened
-// afresh and op tried once more there.
+// afresh and op tried once more there. A failure is said as a notice of its use.
 template <class Op>
-bool WithProfile(Op op) {
+Outcome WithProfile(Use use, Op op) {
+    OpenProfile& open = Opened();
+    Outcome outcome = Outcome::Failed;
+    std::string why;
     for (int round = 0; round < 2; ++round) {
         ProfileStore* store = Current();
-        if (!store) return false;
-        if (op(*store)) return true;
-        if (!store->lost()) return false;
+        if (!store) {
+            why = open.why;
+            break;
+        }
+        outcome = op(*store);
+        if (outcome != Outcome::Failed) break;
+        why = store->why();
+        if (!store->lost()) break;
     }
-    return false;
+    if (outcome == Outcome::Failed) {
+        open.notices.Failed(use, open.path, why);
+    } else if (use == Use::Write) {
+        open.notices.Wrote(open.path);
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -93,23 +141,24 @@ void Reset() {
     OpenProfile& open = Opened();
     if (open.store && open.pid != ::getpid()) ForgetInherited(open);
     open.store.reset();
+    open.notices = Notices();
 }
 
 }  // namespace pm::profile
 
+using pm::profile::Outcome;
 using pm::profile::ProfileStore;
+using pm::profile::Use;
 
 extern "C" BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
                                              PULONG pulBufferLength) {
     if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pulBufferLength) return FALSE;
     if (!pBuffer && *pulBufferLength > 0) return FALSE;
     size_t copied = 0;
-    bool found = pm::profile::WithProfile([&](ProfileStore& store) {
-        auto n = store.Read(pszApp, pszKey, pBuffer, *pulBufferLength);
-        copied = n.value_or(0);
-        return n.has_value();
+    Outcome found = pm::profile::WithProfile(Use::Read, [&](ProfileStore& store) {
+        return store.Read(pszApp, pszKey, pBuffer, *pulBufferLength, &copied);
     });
-    if (!found) return FALSE;
+    if (found != Outcome::Done) return FALSE;
     *pulBufferLength = static_cast<ULONG>(copied);
     return TRUE;
 }
@@ -117,8 +166,8 @@ extern "C" BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey
 extern "C" BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
                                              ULONG ulDataLength) {
     if (hini != HINI_USERPROFILE || !pszApp) return FALSE;
-    return pm::profile::WithProfile([&](ProfileStore& store) {
-        if (!pszKey || !pData) return store.Delete(pszApp, pszKey);
-        return store.Write(pszApp, pszKey, pData, ulDataLength);
-    });
+    return pm::profile::WithProfile(Use::Write, [&](ProfileStore& store) {
+               if (!pszKey || !pData) return store.Delete(pszApp, pszKey);
+               return store.Write(pszApp, pszKey, pData, ulDataLength);
+           }) == Outcome::Done;
 }

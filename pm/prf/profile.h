@@ -15,21 +15,34 @@
 //   application or key name (the old call's listings) is not supported and fails.
 // - A write replaces the value. Key NULL deletes the application with every key under it;
 //   data NULL with a key deletes that key. Deleting what is not there succeeds.
+// - A stored value that is not a BLOB (another tool may have put TEXT or a number there)
+//   reads as not found.
 // - Each write is its own short transaction, committed durably (synchronous=FULL) before
-//   the call returns, so it survives the writer being killed and a power cut. Another
-//   process's lock is waited for (up to 5 s), never reported as "database is locked".
+//   the call returns, so it survives the writer being killed and a power cut. Writers of
+//   one file wait for each other in a queue and are served in turn (profile_lock.h), up
+//   to 5 s; a lock held by some other tool is waited for as long. Never "database is
+//   locked" at once.
 // - The file is $USER_INI when that is set and not empty, used as it is (its folder must
 //   exist and is never changed); otherwise $XDG_CONFIG_HOME (or ~/.config), the folder
 //   PM_PROFILE_FOLDER that the build names (made 0700), file profile.sqlite (made
-//   0600). It is opened at the first call and kept open; the path is looked up again
-//   only when it is reopened.
-// - When the profile cannot be used (folder cannot be made or read, file read-only, disk
-//   full), reads say not found and writes say failed; the caller carries on. A read-only
-//   profile is still read.
-// - A file that is not a valid profile (not SQLite, damaged, lacking our table or with a
-//   table of another shape) is renamed "<file>.bad-<time>", one line on standard error
-//   says where it went, and a fresh profile is started. An empty file, or a database with
-//   nothing in it, is simply a fresh profile: nothing is lost by using it.
+//   0600; an existing file or folder of ours with looser modes is tightened). It is
+//   opened at the first call and kept open; the path is looked up again only when it is
+//   reopened.
+// - A file is a profile only when its schema is exactly ours: the one table, declared as
+//   above, its primary key's index, and nothing else (no trigger, view, index or table
+//   of anyone's; SQLite's own statistics tables are let be). An empty file, or a
+//   database with nothing in it, is simply a fresh profile: nothing is lost by using it.
+// - A file at the default location that is not a profile (not SQLite, damaged, another
+//   schema) is ours by its folder and name: it is renamed "<file>.bad-<time>", one line
+//   on standard error says where it went, and a fresh profile is started. A $USER_INI
+//   file that is not a profile is the user's: it is never renamed, replaced or written,
+//   and the program runs without a profile.
+// - When the profile cannot be used (not a profile, folder cannot be made or read, file
+//   read-only, disk full, locked past the wait), reads say not found and writes say
+//   failed; the caller carries on, and writes resume by themselves once the cause is
+//   gone. The first failure to read and the first to write, and each new reason, is one
+//   line on standard error naming the file and the reason; after that, the first write
+//   that works again says the settings are kept again. A read-only profile is still read.
 // The journal is SQLite's rollback journal (the default for a file we create), which
 // needs no shared memory and works where the file or folder can only be read.
 #ifndef PM_PRF_PROFILE_H
@@ -42,23 +55,31 @@
 #include <optional>
 #include <string>
 
+#include "pm/prf/profile_lock.h"
 #include "pm/prf/profile_sqlite.h"
 
 namespace pm::profile {
 
+// What a call came to; `why` of the store says why it failed.
+enum class Outcome { Done, NotFound, Failed };
+
 // One open profile file.
 class ProfileStore {
   public:
-    // Opens (creating it if missing, 0600) and checks the file, moving an invalid one
-    // aside. makeFolders: the folders above it are made (0700) where missing. Null when
-    // there is no usable profile at that path.
-    static std::unique_ptr<ProfileStore> Open(const std::string& path, bool makeFolders);
+    // Opens (creating it if missing, 0600) and checks the file. ours: the file at the
+    // default location, whose folders are made (0700) where missing, whose modes are
+    // tightened, and which is moved aside when it is not a profile. Null when there is no
+    // usable profile at that path; why then says what stood in the way.
+    static std::unique_ptr<ProfileStore> Open(const std::string& path, bool ours, std::string& why);
 
-    // The number of bytes copied into buffer, or nothing when not found or failed.
-    std::optional<size_t> Read(const char* app, const char* key, void* buffer, size_t size);
-    bool Write(const char* app, const char* key, const void* data, size_t size);
+    // Done: *copied bytes placed in buffer.
+    Outcome Read(const char* app, const char* key, void* buffer, size_t size, size_t* copied);
+    Outcome Write(const char* app, const char* key, const void* data, size_t size);
     // key null: the whole application.
-    bool Delete(const char* app, const char* key);
+    Outcome Delete(const char* app, const char* key);
+
+    // Why the last call failed, in words for a line on standard error.
+    const std::string& why() const { return why_; }
 
     // True once the file has turned out not to be a usable database any more (replaced or
     // damaged under us); the owner drops this store and opens the file afresh.
@@ -68,18 +89,20 @@ class ProfileStore {
     enum class Verdict { Valid, Empty, Invalid, Unusable };
     struct Attempt;
 
-    explicit ProfileStore(Db db);
+    ProfileStore(Db db, const std::string& path);
     static Attempt TryOpen(const std::string& path);
     static Verdict Inspect(sqlite3* db);
     // Inspects in one transaction; with create, a write transaction that also makes the
     // table in an empty file.
     static Verdict Check(sqlite3* db, bool create);
-    // Runs a write statement to its end; true when it changed the file as asked.
-    bool Run(sqlite3_stmt* stmt);
-    void Note(int rc);
+    // Runs a write statement to its end, in this writer's turn.
+    Outcome Run(sqlite3_stmt* stmt);
+    Outcome Fail(int rc);
 
     Db db_;
     Stmt read_, write_, deleteApp_, deleteKey_;
+    WriterQueue queue_;
+    std::string why_;
     bool lost_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -19,11 +20,15 @@ constexpr off_t kHeaderBytes = 512;  // the smallest page a database can have
 constexpr const char* kSchema =
     "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
     "PRIMARY KEY (app, key))";
+constexpr const char* kNotAProfile = "not a profile, left as it is";
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
 
 void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -42,6 +47,14 @@ bool MakeFolders(const std::string& path) {
         }
     }
     return true;
+}
+
+// Our folder and our file may be read by us alone: what group or others were given
+// (by an older version, a restore from a backup, a hand-made file) is taken back.
+void Tighten(const std::string& path, mode_t keep) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    if ((st.st_mode & 07777 & ~keep) != 0) ::chmod(path.c_str(), st.st_mode & keep);
 }
 
 // Makes the file, 0600, where there is none. Creating it ourselves (rather than leaving it
@@ -66,15 +79,62 @@ bool Damaged(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
+// The words of a CREATE statement, for comparing two of them: names and keywords in
+// lower case with their quotes taken off, every other character a word of its own, and
+// the blanks between them dropped. Anything but a plain name or mark (a comment, a
+// string) is kept as it stands, so it never matches ours.
+std::vector<std::string> Words(const char* sql) {
+    std::vector<std::string> words;
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const char* p = sql; *p;) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isspace(c)) {
+            ++p;
+        } else if (std::isalnum(c) || c == '_') {
+            const char* start = p;
+            while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') ++p;
+            words.push_back(lower(std::string(start, p)));
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : static_cast<char>(c);
+            const char* end = std::strchr(p + 1, close);
+            if (!end) end = p + std::strlen(p);
+            words.push_back(lower(std::string(p + 1, end)));
+            p = *end ? end + 1 : end;
+        } else {
+            words.emplace_back(1, *p++);
+        }
+    }
+    return words;
+}
+
 std::string ColumnText(sqlite3_stmt* s, int i) {
     const unsigned char* t = sqlite3_column_text(s, i);
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-struct Column {
-    std::string name, type;
-    int notNull, pk;
-};
+// A failed call in words: the system's own where SQLite passes an OS error on.
+std::string Reason(sqlite3* db, int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program keeps it locked";
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+            if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
+                return "its folder cannot be written";
+            [[fallthrough]];
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            if (int e = db ? sqlite3_system_errno(db) : 0) return std::strerror(e);
+            return (rc & 0xff) == SQLITE_READONLY ? "it can only be read" : sqlite3_errstr(rc);
+        default:
+            return sqlite3_errstr(rc);
+    }
+}
 
 }  // namespace
 
@@ -82,16 +142,18 @@ struct ProfileStore::Attempt {
     std::unique_ptr<ProfileStore> store;
     Verdict verdict;
     FileId id{};
+    std::string why;
 };
 
-ProfileStore::ProfileStore(Db db)
+ProfileStore::ProfileStore(Db db, const std::string& path)
     : db_(std::move(db)),
       read_(Prepare(db_.get(), "SELECT value FROM profile WHERE app = ?1 AND key = ?2")),
       write_(Prepare(db_.get(),
                      "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value")),
       deleteApp_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1")),
-      deleteKey_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1 AND key = ?2")) {}
+      deleteKey_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1 AND key = ?2")),
+      queue_(path) {}
 
 ProfileStore::Verdict ProfileStore::Inspect(sqlite3* db) {
     std::string check;
@@ -101,19 +163,29 @@ ProfileStore::Verdict ProfileStore::Inspect(sqlite3* db) {
     if (rc != SQLITE_DONE) return Verdict::Unusable;
     if (check != "ok") return Verdict::Invalid;
 
-    std::vector<Column> columns;
-    rc = ForEachRow(db, "PRAGMA table_info(profile)", [&columns](sqlite3_stmt* s) {
-        columns.push_back({ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int(s, 3),
-                           sqlite3_column_int(s, 5)});
-    });
+    // Our table and its primary key's index, and nothing more: a trigger, view, index or
+    // table of anyone's would run or grow with every write we make.
+    int objects = 0;
+    bool table = false, index = false, foreign = false;
+    const std::vector<std::string> ours = Words(kSchema);
+    rc =
+        ForEachRow(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", [&](sqlite3_stmt* s) {
+            ++objects;
+            const std::string type = ColumnText(s, 0), name = ColumnText(s, 1),
+                              of = ColumnText(s, 2);
+            const bool hasSql = sqlite3_column_type(s, 3) != SQLITE_NULL;
+            if (type == "table" && name == "profile" && of == "profile" && hasSql &&
+                Words(ColumnText(s, 3).c_str()) == ours) {
+                table = true;
+            } else if (type == "index" && name == "sqlite_autoindex_profile_1" && of == "profile" &&
+                       !hasSql) {
+                index = true;
+            } else if (!(type == "table" && (name == "sqlite_stat1" || name == "sqlite_stat4"))) {
+                foreign = true;  // ANALYZE's statistics only steer the query planner
+            }
+        });
     if (rc != SQLITE_DONE) return Damaged(rc) ? Verdict::Invalid : Verdict::Unusable;
-    if (columns.empty()) {
-        int objects = -1;
-        rc = ForEachRow(db, "SELECT count(*) FROM sqlite_master",
-                        [&objects](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
-        if (rc != SQLITE_DONE) return Damaged(rc) ? Verdict::Invalid : Verdict::Unusable;
-        // A database of someone else's is not ours to add to.
-        if (objects != 0) return Verdict::Invalid;
+    if (objects == 0) {
         // SQLite takes a file shorter than its header (one byte, say) for an empty
         // database and would write over it. (Looked at under the transaction's lock, so
         // a profile another program is making is never seen half written.)
@@ -121,19 +193,7 @@ ProfileStore::Verdict ProfileStore::Inspect(sqlite3* db) {
         if (::stat(sqlite3_db_filename(db, "main"), &st) != 0) return Verdict::Unusable;
         return st.st_size == 0 || st.st_size >= kHeaderBytes ? Verdict::Empty : Verdict::Invalid;
     }
-    const Column expected[] = {
-        {"app", "TEXT", 1, 1}, {"key", "TEXT", 1, 2}, {"value", "BLOB", 1, 0}};
-    if (columns.size() != std::size(expected)) return Verdict::Invalid;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const Column& c = columns[i];
-        const Column& e = expected[i];
-        if (sqlite3_stricmp(c.name.c_str(), e.name.c_str()) != 0 ||
-            sqlite3_stricmp(c.type.c_str(), e.type.c_str()) != 0 || c.notNull != e.notNull ||
-            c.pk != e.pk) {
-            return Verdict::Invalid;
-        }
-    }
-    return Verdict::Valid;
+    return table && index && !foreign ? Verdict::Valid : Verdict::Invalid;
 }
 
 ProfileStore::Verdict ProfileStore::Check(sqlite3* db, bool create) {
@@ -155,8 +215,14 @@ ProfileStore::Verdict ProfileStore::Check(sqlite3* db, bool create) {
 
 ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
     struct stat st {};
-    if (!EnsureFile(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return {nullptr, Verdict::Unusable};
+    if (!EnsureFile(path) || ::stat(path.c_str(), &st) != 0) {
+        return {nullptr, Verdict::Unusable, {}, std::strerror(errno)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {nullptr,
+                Verdict::Unusable,
+                {},
+                S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file"};
     }
     const FileId id{st.st_dev, st.st_ino};
     // A file we may not write is still read, so the programs keep their settings.
@@ -165,7 +231,7 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
     int opened = sqlite3_open_v2(SqliteName(path).c_str(), &raw,
                                  writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     Db db(raw);
-    if (opened != SQLITE_OK) return {nullptr, Verdict::Unusable, id};
+    if (opened != SQLITE_OK) return {nullptr, Verdict::Unusable, id, Reason(db.get(), opened)};
     WaitForLocks(db.get(), kLockWaitMs);
     // The file may come from anywhere: its schema gets no say in what SQL may do.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -179,20 +245,38 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
         v = Check(db.get(), false);
     }
     if (v == Verdict::Empty && writable) v = Check(db.get(), true);
-    if (v != Verdict::Valid && v != Verdict::Empty) return {nullptr, v, id};
-    return {std::unique_ptr<ProfileStore>(new ProfileStore(std::move(db))), v, id};
+    if (v == Verdict::Invalid) return {nullptr, v, id, kNotAProfile};
+    if (v == Verdict::Unusable) {
+        const int code = sqlite3_errcode(db.get());
+        return {nullptr, v, id, code == SQLITE_OK ? "it cannot be read" : Reason(db.get(), code)};
+    }
+    return {std::unique_ptr<ProfileStore>(new ProfileStore(std::move(db), path)), v, id, {}};
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool makeFolders) {
-    if (path.empty() || (makeFolders && !MakeFolders(path))) return nullptr;
+std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool ours,
+                                                 std::string& why) {
+    if (path.empty()) {
+        why = "no home folder";
+        return nullptr;
+    }
+    if (ours) {
+        if (!MakeFolders(path)) {
+            why = std::strerror(errno);
+            return nullptr;
+        }
+        Tighten(FolderOf(path), 0700);
+        Tighten(path, 0600);
+    }
     // Twice at most: the file found, then the fresh one started in place of an invalid one.
     for (int round = 0; round < 2; ++round) {
         Attempt a = TryOpen(path);
-        if (a.verdict != Verdict::Invalid) return std::move(a.store);
+        why = a.why;
+        // A file the user named is the user's: never moved, never written over.
+        if (a.verdict != Verdict::Invalid || !ours) return std::move(a.store);
         Aside aside = MoveAside(path, a.id);
         if (aside.outcome == Aside::Failed) {
-            ::fprintf(stderr, "%s: %s is not a valid profile and could not be moved aside (%s)\n",
-                      program_invocation_short_name, path.c_str(), std::strerror(errno));
+            why = std::string("not a profile, and it could not be moved aside: ") +
+                  std::strerror(errno);
             return nullptr;
         }
         if (aside.outcome == Aside::Moved) {
@@ -203,44 +287,51 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool m
     return nullptr;
 }
 
-void ProfileStore::Note(int rc) {
+Outcome ProfileStore::Fail(int rc) {
     rc &= 0xff;
     // SQLITE_ERROR here means our table is gone (the file was changed under us), and a
     // moved or deleted file reports itself read-only: in all these, opening afresh helps.
-    if (Damaged(rc) || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
-        sqlite3_extended_errcode(db_.get()) == SQLITE_READONLY_DBMOVED) {
+    // So it does for a file opened read-only that may since have been made writable.
+    if (Damaged(rc) || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA || rc == SQLITE_READONLY) {
         lost_ = true;
     }
+    why_ = Reason(db_.get(), rc);
+    return Outcome::Failed;
 }
 
-bool ProfileStore::Run(sqlite3_stmt* stmt) {
+Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
+    WriterQueue::Turn turn = queue_.Wait(kLockWaitMs);
+    if (!turn.ok()) {
+        why_ = "another program keeps it locked";
+        return Outcome::Failed;
+    }
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return true;
-    Note(rc);
-    return false;
+    return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
 }
 
-std::optional<size_t> ProfileStore::Read(const char* app, const char* key, void* buffer,
-                                         size_t size) {
-    if (!read_) return std::nullopt;
+Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_t size,
+                           size_t* copied) {
+    if (!read_) return Fail(sqlite3_errcode(db_.get()));
     StmtUse use(read_.get());
     sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
     int rc = sqlite3_step(read_.get());
-    if (rc != SQLITE_ROW) {
-        Note(rc);
-        return std::nullopt;
-    }
+    if (rc == SQLITE_DONE) return Outcome::NotFound;
+    if (rc != SQLITE_ROW) return Fail(rc);
+    // Only bytes are a value of ours; text or a number some tool put there is not.
+    if (sqlite3_column_type(read_.get(), 0) != SQLITE_BLOB) return Outcome::NotFound;
     const void* value = sqlite3_column_blob(read_.get(), 0);
     auto stored = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
-    if (stored > 0 && !value) return std::nullopt;  // out of memory
-    size_t copied = stored < size ? stored : size;
-    if (copied > 0) std::memcpy(buffer, value, copied);
-    return copied;
+    if (stored > 0 && !value) return Fail(SQLITE_NOMEM);
+    size_t n = stored < size ? stored : size;
+    if (n > 0) std::memcpy(buffer, value, n);
+    *copied = n;
+    return Outcome::Done;
 }
 
-bool ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
-    if (!write_ || size > INT_MAX) return false;
+Outcome ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
+    if (!write_) return Fail(sqlite3_errcode(db_.get()));
+    if (size > INT_MAX) return Fail(SQLITE_TOOBIG);
     sqlite3_stmt* s = write_.get();
     StmtUse use(s);
     // An empty value is an empty blob, not NULL (which the table refuses).
@@ -248,14 +339,14 @@ bool ProfileStore::Write(const char* app, const char* key, const void* data, siz
         sqlite3_bind_text(s, 2, key, -1, SQLITE_STATIC) != SQLITE_OK ||
         (size > 0 ? sqlite3_bind_blob(s, 3, data, static_cast<int>(size), SQLITE_STATIC)
                   : sqlite3_bind_zeroblob(s, 3, 0)) != SQLITE_OK) {
-        return false;
+        return Fail(sqlite3_errcode(db_.get()));
     }
     return Run(s);
 }
 
-bool ProfileStore::Delete(const char* app, const char* key) {
+Outcome ProfileStore::Delete(const char* app, const char* key) {
     sqlite3_stmt* s = key ? deleteKey_.get() : deleteApp_.get();
-    if (!s) return false;
+    if (!s) return Fail(sqlite3_errcode(db_.get()));
     StmtUse use(s);
     sqlite3_bind_text(s, 1, app, -1, SQLITE_STATIC);
     if (key) sqlite3_bind_text(s, 2, key, -1, SQLITE_STATIC);

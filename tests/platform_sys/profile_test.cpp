@@ -142,10 +142,19 @@ class Profile : public ::testing::Test {
         const char* v = getenv(name);
         savedEnv_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
     }
-    // Files in the folder whose names start with the profile's and contain ".bad-".
+    // From here on the profile is the one at the default location (which path_ names):
+    // our folder in the configuration folder.
+    void UseDefaultLocation() {
+        unsetenv("USER_INI");
+        setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+        path_ = dir_ + "/config/tarvel-zolm/profile.sqlite";
+        fs::create_directories(dir_ + "/config/tarvel-zolm");
+        pm::profile::Reset();
+    }
+    // Files beside the profile whose names start with the profile's and contain ".bad-".
     std::vector<std::string> Asides() const {
         std::vector<std::string> found;
-        for (auto& e : fs::directory_iterator(dir_)) {
+        for (auto& e : fs::directory_iterator(fs::path(path_).parent_path())) {
             std::string name = e.path().string();
             if (name.rfind(path_ + ".bad-", 0) == 0) {
                 found.push_back(name);
@@ -329,11 +338,23 @@ std::string DatabaseFile(const std::string& dir, const std::string& sql) {
     return bytes;
 }
 
-TEST_F(Profile, InvalidFilesAreMovedAsideAndAFreshProfileStarted) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(Profile, FilesThatAreNotProfiles) {
     std::string valid = DatabaseFile(
         dir_, std::string(kSchema) + "; INSERT INTO profile VALUES ('A', 'B', X'01');");
     std::string damaged = valid;
     std::memset(damaged.data() + 4096, 0x5A, 200);  // the table's page
+    const std::string ours = std::string(kSchema) + ";";
     struct Case {
         const char* what;
         std::string bytes;
@@ -358,9 +379,66 @@ TEST_F(Profile, InvalidFilesAreMovedAsideAndAFreshProfileStarted) {
                       "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value "
                       "BLOB NOT NULL, extra INT, PRIMARY KEY (app, key))")},
         {"a view of that name", DatabaseFile(dir_, "CREATE VIEW profile AS SELECT 1 AS app")},
+        // Our table, with something that runs or grows on every write.
+        {"trigger forcing the value",
+         DatabaseFile(dir_, ours + "CREATE TRIGGER t AFTER INSERT ON profile BEGIN UPDATE profile "
+                                   "SET value = X'00' WHERE rowid = new.rowid; END")},
+        {"trigger deleting the other program's row",
+         DatabaseFile(dir_, ours + "CREATE TRIGGER t AFTER INSERT ON profile BEGIN DELETE FROM "
+                                   "profile WHERE app <> new.app; END")},
+        {"trigger dropping the write",
+         DatabaseFile(dir_, ours + "CREATE TRIGGER t BEFORE INSERT ON profile BEGIN SELECT "
+                                   "RAISE(IGNORE); END")},
+        {"trigger adding 50 MB a write",
+         DatabaseFile(dir_, ours +
+                                "CREATE TABLE junk (b BLOB); CREATE TRIGGER t AFTER INSERT ON "
+                                "profile BEGIN INSERT INTO junk VALUES (zeroblob(50000000)); END")},
+        {"CHECK refusing every write",
+         DatabaseFile(dir_,
+                      "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB "
+                      "NOT NULL CHECK (length(value) < 0), PRIMARY KEY (app, key))")},
+        {"generated column",
+         DatabaseFile(dir_,
+                      "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB "
+                      "NOT NULL, g BLOB GENERATED ALWAYS AS (zeroblob(1000000)) STORED, "
+                      "PRIMARY KEY (app, key))")},
+        {"expression index",
+         DatabaseFile(dir_, ours + "CREATE INDEX big ON profile (zeroblob(1000000))")},
+        {"another table beside it", DatabaseFile(dir_, ours + "CREATE TABLE other (x)")},
+        {"a view beside it", DatabaseFile(dir_, ours + "CREATE VIEW v AS SELECT * FROM profile")},
     };
+
+    // At $USER_INI the file is the user's: left exactly as it is, said once when read and
+    // once when a write finds it, and the program runs without a profile.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string("USER_INI: ") + c.what);
+        pm::profile::Reset();
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        WriteFile(path_, c.bytes);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get("A", "B"), std::nullopt);
+        EXPECT_EQ(Get("A", "B"), std::nullopt);
+        std::vector<std::string> read = Lines(testing::internal::GetCapturedStderr());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Put("A", "B", "new"));
+        EXPECT_FALSE(Put("A", "B", "newer"));
+        std::vector<std::string> written = Lines(testing::internal::GetCapturedStderr());
+
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_TRUE(Has(read[0], path_ + ": not a profile")) << read[0];
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_TRUE(Has(written[0], "not kept in " + path_ + ": not a profile")) << written[0];
+        EXPECT_EQ(ReadFile(path_), c.bytes) << "the file must be left as it was";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+            << "nothing made beside it";
+    }
+
+    // At the default location the file is ours: moved aside, and a fresh profile started.
+    UseDefaultLocation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("default location: ") + c.what);
         pm::profile::Reset();
         for (const auto& aside : Asides()) fs::remove(aside);
         WriteFile(path_, c.bytes);
@@ -373,19 +451,73 @@ TEST_F(Profile, InvalidFilesAreMovedAsideAndAFreshProfileStarted) {
         ASSERT_EQ(asides.size(), 1u);
         EXPECT_EQ(ReadFile(asides[0]), c.bytes) << "the old file must be kept as it was";
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find(path_), std::string::npos) << err;
-        EXPECT_NE(err.find(asides[0]), std::string::npos) << err;
+        EXPECT_TRUE(Has(err, path_)) << err;
+        EXPECT_TRUE(Has(err, asides[0])) << err;
 
         EXPECT_TRUE(Put("A", "B", "fresh"));
         EXPECT_EQ(Get("A", "B"), "fresh");
         EXPECT_TRUE(HoldsAValidProfile(path_));
     }
-    // The valid file itself is no such case.
+}
+
+TEST_F(Profile, ProfilesMadeByOtherToolsAreProfiles) {
+    const std::string rows = "; INSERT INTO profile VALUES ('A', 'B', X'01');";
+    for (const std::string& bytes : {
+             DatabaseFile(dir_, kSchema + rows),
+             // As the README prints it, on two lines.
+             DatabaseFile(dir_,
+                          "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB "
+                          "NOT NULL,\n                      PRIMARY KEY (app, key))" +
+                              rows),
+             // Names quoted, keywords in another case, as some tools write them.
+             DatabaseFile(dir_,
+                          "create table \"profile\" (\"app\" text not null, [key] TEXT NOT NULL, "
+                          "`value` BLOB NOT NULL, primary key (app, key))" +
+                              rows),
+             // ANALYZE's statistics.
+             DatabaseFile(dir_, kSchema + rows + "ANALYZE;"),
+         }) {
+        pm::profile::Reset();
+        WriteFile(path_, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get("A", "B"), Bytes({1}));
+        EXPECT_TRUE(Put("A", "B", "v"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(Profile, StoredValuesThatAreNotBytesAreNotFound) {
+    ASSERT_TRUE(Put("Z", "Blob", "x"));
+    Sql(path_,
+        "INSERT INTO profile VALUES ('Z', 'Text', 'abcd'), ('Z', 'Integer', 1234), "
+        "('Z', 'Real', 1.5), ('Z', 'EmptyBlob', X'')");
+    for (const char* key : {"Text", "Integer", "Real"}) {
+        EXPECT_EQ(Get("Z", key), std::nullopt) << key;
+    }
+    EXPECT_EQ(Get("Z", "EmptyBlob"), "");
+    EXPECT_EQ(Get("Z", "Blob"), "x");
+}
+
+TEST_F(Profile, LooseModesOfOursAreTightenedAndTheUsersLeftAlone) {
+    // $USER_INI: the user's own choice of modes.
+    ASSERT_TRUE(Put("A", "B", "v"));
+    chmod(path_.c_str(), 0644);
     pm::profile::Reset();
-    WriteFile(path_, valid);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Get("A", "B"), Bytes({1}));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Get("A", "B"), "v");
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms(0644));
+
+    UseDefaultLocation();
+    ASSERT_TRUE(Put("A", "B", "v"));
+    const std::string folder = fs::path(path_).parent_path();
+    chmod(path_.c_str(), 0664);
+    chmod(folder.c_str(), 0755);
+    chmod((dir_ + "/config").c_str(), 0755);
+    pm::profile::Reset();
+    EXPECT_EQ(Get("A", "B"), "v");
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms(0700));
+    // The configuration folder above ours is the user's.
+    EXPECT_EQ(fs::status(dir_ + "/config").permissions() & fs::perms::all, fs::perms(0755));
 }
 
 TEST_F(Profile, EmptyFilesAreFreshProfiles) {
@@ -412,6 +544,7 @@ std::string StampAt(time_t t) {
 }
 
 TEST_F(Profile, MovingAsideNeverReplacesAFile) {
+    UseDefaultLocation();
     // Files already standing under the names the move would pick first.
     time_t now = time(nullptr);
     std::vector<std::string> taken;
@@ -446,66 +579,110 @@ TEST_F(Profile, FileDeletedWhileOpenIsStartedAgain) {
               std::vector<std::string>{"A|C|new"});
 }
 
-// Bits a child reports: which of its checks failed.
-constexpr int kNotNobody = 1, kReadWrong = 2, kWriteSucceeded = 4, kDeleteSucceeded = 8;
+// What a child wrote on standard error, and its exit code (its own checks, as bits).
+struct ChildRun {
+    int code;
+    std::string err;
+};
+ChildRun InChildWithStderr(const std::function<int()>& fn) {
+    int out[2];
+    if (pipe(out) != 0) return {-1, ""};
+    int code = InChild([&] {
+        close(out[0]);
+        dup2(out[1], 2);
+        return fn();
+    });
+    close(out[1]);
+    std::string err;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        err.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    return {code, err};
+}
 
-TEST_F(Profile, ModesThatForbidWriting) {
-    // Root passes every mode check, so the children run as "nobody" then, and the files
-    // belong to someone else; for any other user they are the user's own.
-    const bool root = geteuid() == 0;
+// Bits a child reports: which of its checks failed.
+constexpr int kNotNobody = 1, kReadWrong = 2, kWriteSucceeded = 4, kWriteFailed = 8;
+
+TEST_F(Profile, FailingWritesAreSaidOnceAndResumeWhenTheCauseIsGone) {
+    // Root passes every mode check, so the children run as "nobody" then, in a folder
+    // that is theirs.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+    }
+    const std::string dir = dir_, path = path_;
+    const std::string big(1 << 20, 'b');
     struct Case {
         const char* what;
-        mode_t file, folder;
-        bool readable;
+        std::function<void()> cause, cure;
+        const char* reason;
+        bool readable;  // what was stored can still be read meanwhile
     } cases[] = {
-        {"read-only file", mode_t(root ? 0644 : 0444), 0755, true},
-        {"read-only folder: no journal can be made", 0666, 0555, true},
-        {"folder that cannot be read", 0666, 0, false},
+        {"full disk",
+         [&] {
+             // Files may grow no further than a page past the profile's size: a write that
+             // needs more space fails as on a full disk (EFBIG, once SIGXFSZ no longer kills).
+             signal(SIGXFSZ, SIG_IGN);
+             auto size = static_cast<rlim_t>(fs::file_size(path));
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = size + 4096;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [] {
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "disk I/O error", true},
+        {"read-only file", [&] { chmod(path.c_str(), 0444); }, [&] { chmod(path.c_str(), 0644); },
+         "it can only be read", true},
+        {"read-only folder: no journal can be made", [&] { chmod(dir.c_str(), 0555); },
+         [&] { chmod(dir.c_str(), 0755); }, "its folder cannot be written", true},
+        {"folder that cannot be read", [&] { chmod(dir.c_str(), 0); },
+         [&] { chmod(dir.c_str(), 0755); }, "Permission denied", false},
+        {"a folder where the file should be",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         [&] { fs::remove(path); }, "it is a folder", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        chmod(dir_.c_str(), 0755);
-        ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
-        pm::profile::Reset();
-        chmod(path_.c_str(), c.file);
-        chmod(dir_.c_str(), c.folder);
-        const bool readable = c.readable;
-        int failed = InChild([readable] {
+        ChildRun run = InChildWithStderr([&c, &big] {
             if (!BecomeNobody()) return kNotNobody;
             int bits = 0;
-            if ((Get("ZOLM", "OptionsData") == "kept") != readable) bits |= kReadWrong;
-            if (Put("ZOLM", "OptionsData", "changed")) bits |= kWriteSucceeded;
-            if (PrfWriteProfileData(HINI_USERPROFILE, "ZOLM", nullptr, nullptr, 0)) {
-                bits |= kDeleteSucceeded;
+            if (!Put("ZOLM", "OptionsData", "kept")) bits |= kWriteFailed;
+            pm::profile::Reset();  // a run that starts with the cause in place
+            c.cause();
+            for (int i = 0; i < 3; ++i) {
+                if (Put("ZOLM", "OptionsData", big)) bits |= kWriteSucceeded;
+            }
+            if ((Get("ZOLM", "OptionsData", 16) == "kept") != c.readable) bits |= kReadWrong;
+            c.cure();
+            for (int i = 0; i < 2; ++i) {
+                if (!Put("ZOLM", "OptionsData", big)) bits |= kWriteFailed;
             }
             return bits;
         });
-        chmod(dir_.c_str(), 0755);
-        EXPECT_EQ(failed, 0);
-        EXPECT_EQ(Get("ZOLM", "OptionsData"), "kept");
+        EXPECT_EQ(run.code, 0);
+        std::vector<std::string> lines = Lines(run.err);
+        const size_t expected = c.readable ? 2 : 3;  // a file that is gone cannot be read either
+        ASSERT_EQ(lines.size(), expected) << run.err;
+        EXPECT_TRUE(Has(lines[0], "the settings were not kept in " + path_ + ": ")) << lines[0];
+        EXPECT_TRUE(Has(lines[0], c.reason)) << lines[0];
+        if (!c.readable) {
+            EXPECT_TRUE(Has(lines[1], "cannot read the settings from " + path_)) << lines[1];
+        }
+        EXPECT_TRUE(Has(lines.back(), "the settings are kept in " + path_ + " again"))
+            << lines.back();
+        pm::profile::Reset();
+        EXPECT_EQ(Get("ZOLM", "OptionsData", 16), big.substr(0, 16));
         EXPECT_TRUE(Asides().empty());
+        fs::remove(path_);
     }
-}
-
-TEST_F(Profile, FullDisk) {
-    ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
-    auto size = static_cast<rlim_t>(fs::file_size(path_));
-    int failed = InChild([size] {
-        // Files may grow no further than a page past the profile's size: a write that needs
-        // more space fails as on a full disk (EFBIG, once SIGXFSZ no longer kills).
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{size + 4096, size + 4096};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kNotNobody;
-        int bits = 0;
-        if (Put("ZOLM", "Big", std::string(1 << 20, 'b'))) bits |= kWriteSucceeded;
-        if (Get("ZOLM", "OptionsData") != "kept") bits |= kReadWrong;
-        return bits;
-    });
-    EXPECT_EQ(failed, 0);
-    pm::profile::Reset();
-    EXPECT_EQ(Get("ZOLM", "OptionsData"), "kept");
-    EXPECT_EQ(Get("ZOLM", "Big"), std::nullopt);
-    EXPECT_TRUE(HoldsAValidProfile(path_));
 }
 
 // 64 bytes that say who wrote them and which write it was; a torn value shows.
@@ -515,27 +692,20 @@ std::string Stamped(int writer, int n) {
     return s.substr(0, 64);
 }
 
-TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
-    // They all start on a profile that does not exist yet, released together.
-    constexpr int kWriters = 4, kWrites = 100;
+// Runs writers processes at once, released together; writer(w) gives its count of failed
+// writes. Checks that every one of them ended with none.
+void ExpectWritersLoseNothing(int writers, const std::function<int(int)>& writer) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     pm::profile::Reset();
     std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
+    for (int w = 0; w < writers; ++w) {
         pid_t pid = fork();
         if (pid == 0) {
             close(gate[1]);
             char c;
             if (read(gate[0], &c, 1) != 0) _exit(100);  // EOF: the gate opened
-            int failures = 0;
-            std::string app = "W" + std::to_string(w);
-            for (int i = 0; i < kWrites; ++i) {
-                std::string key = "k" + std::to_string(i);
-                if (!Put(app.c_str(), key.c_str(), Stamped(w, i))) ++failures;
-                if (!Put("Shared", "Last", Stamped(w, i))) ++failures;
-            }
-            _exit(failures > 99 ? 99 : failures);
+            _exit(std::min(writer(w), 99));
         }
         children.push_back(pid);
     }
@@ -544,8 +714,24 @@ TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
     for (pid_t pid : children) {
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed writes: " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "failed writes: " << WEXITSTATUS(status);
     }
+}
+
+TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
+    // They all start on a profile that does not exist yet.
+    constexpr int kWriters = 4, kWrites = 100;
+    ExpectWritersLoseNothing(kWriters, [](int w) {
+        int failures = 0;
+        std::string app = "W" + std::to_string(w);
+        for (int i = 0; i < kWrites; ++i) {
+            std::string key = "k" + std::to_string(i);
+            if (!Put(app.c_str(), key.c_str(), Stamped(w, i))) ++failures;
+            if (!Put("Shared", "Last", Stamped(w, i))) ++failures;
+        }
+        return failures;
+    });
     for (int w = 0; w < kWriters; ++w) {
         std::string app = "W" + std::to_string(w);
         for (int i = 0; i < kWrites; ++i) {
@@ -559,6 +745,25 @@ TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
     for (int w = 0; w < kWriters; ++w) someonesLast |= *last == Stamped(w, kWrites - 1);
     EXPECT_TRUE(someonesLast) << *last;
     EXPECT_TRUE(HoldsAValidProfile(path_));
+}
+
+TEST_F(Profile, TwoWritersInTightLoopsAreServedInTurn) {
+    // Each program writes its own row as fast as it can, every write committed durably:
+    // whoever finds the other writing waits for its turn and gets it, however eagerly the
+    // other comes back.
+    constexpr uint32_t kWrites = 10000;
+    ExpectWritersLoseNothing(2, [](int w) {
+        int failures = 0;
+        for (uint32_t n = 1; n <= kWrites; ++n) {
+            if (!PrfWriteProfileData(HINI_USERPROFILE, w ? "ZOLM" : "TARVEL", "OptionsData", &n,
+                                     sizeof n))
+                ++failures;
+        }
+        return failures;
+    });
+    std::string last(reinterpret_cast<const char*>(&kWrites), sizeof kWrites);
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), last);
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), last);
 }
 
 TEST_F(Profile, WriterKilledMidLoopLeavesTheLastCommittedValue) {

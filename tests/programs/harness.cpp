@@ -309,7 +309,7 @@ void ProgramTest::TearDown() {
     pm::sys::SetMostMemSource(nullptr);
     pm::profile::Reset();
     std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
         std::filesystem::remove(iniPath_ + suffix, ec);
 }
 
