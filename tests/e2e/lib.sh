@@ -46,7 +46,8 @@ wait_for() {
 e2e_start_x() {
   local size=${1:-1024x768}
   local fdfile=$WORK/display
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$WORK/xvfb.log" &
+  # E2E_DEPTH: another depth than 24 (8 gives a PseudoColor default visual).
+  Xvfb -displayfd 3 -screen 0 "${size}x${E2E_DEPTH:-24}" -nolisten tcp -noreset 3>"$fdfile" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   E2E_PIDS+=("$XVFB_PID")
   wait_for 20 test -s "$fdfile" || fail "Xvfb did not start"

@@ -143,9 +143,32 @@ bool Connection::dead() const {
     return Dead();
 }
 
+// On a TrueColor visual a pixel is the colour itself, shifted into place. On any other
+// (an 8-bit PseudoColor display, say) it is a colormap cell, which has to be asked for;
+// where none is left, black or white, whichever is nearer.
 unsigned long Connection::pixel(uint32_t rgb) const {
-    return Scale((rgb >> 16) & 0xFF, visual_->red_mask) |
-           Scale((rgb >> 8) & 0xFF, visual_->green_mask) | Scale(rgb & 0xFF, visual_->blue_mask);
+    if (visual_->c_class == TrueColor) {
+        return Scale((rgb >> 16) & 0xFF, visual_->red_mask) |
+               Scale((rgb >> 8) & 0xFF, visual_->green_mask) |
+               Scale(rgb & 0xFF, visual_->blue_mask);
+    }
+    auto it = cells_.find(rgb);
+    if (it != cells_.end()) return it->second;
+    if (Dead()) return BlackPixel(dpy_, screen_);
+    XColor c{};
+    c.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
+    c.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
+    c.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
+    c.flags = DoRed | DoGreen | DoBlue;
+    unsigned long px = 0;
+    if (XAllocColor(dpy_, colormap_, &c)) {
+        px = c.pixel;
+    } else {
+        const uint32_t grey =
+            (((rgb >> 16) & 0xFF) * 30 + ((rgb >> 8) & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100;
+        px = grey >= 128 ? WhitePixel(dpy_, screen_) : BlackPixel(dpy_, screen_);
+    }
+    return cells_.emplace(rgb, px).first->second;
 }
 
 const XftColor* Connection::xftColor(uint32_t rgb) {

@@ -89,6 +89,7 @@ class Connection {
     XrmDatabase db_ = nullptr;
     Window clock_ = None;  // an unmapped window whose property changes tell the time
     std::map<uint32_t, XftColor> colours_;
+    mutable std::map<uint32_t, unsigned long> cells_;  // colormap cells, off TrueColor
 };
 
 }  // namespace pm::x11

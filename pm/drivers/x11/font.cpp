@@ -13,8 +13,13 @@ Font::Font(Connection& conn, double points) : conn_(conn) {
         const double d = std::strtod(v->c_str(), nullptr);
         if (d >= 30.0 && d <= 1000.0) dpi_ = d;
     }
-    font_ = XftFontOpen(conn.dpy(), conn.screen(), XFT_FAMILY, XftTypeString, "DejaVu Sans",
-                        XFT_SIZE, XftTypeDouble, points, XFT_DPI, XftTypeDouble, dpi_, nullptr);
+    // Off TrueColor (an 8-bit colormap display) glyphs composited through Render come out
+    // as black boxes; plain glyphs drawn with core requests show only their strokes.
+    const FcBool smooth = conn.visual()->c_class == TrueColor;
+    font_ =
+        XftFontOpen(conn.dpy(), conn.screen(), XFT_FAMILY, XftTypeString, "DejaVu Sans", XFT_SIZE,
+                    XftTypeDouble, points, XFT_DPI, XftTypeDouble, dpi_, XFT_ANTIALIAS, XftTypeBool,
+                    smooth, XFT_RENDER, XftTypeBool, smooth, nullptr);
     if (!font_) font_ = XftFontOpenName(conn.dpy(), conn.screen(), "sans-10");
     if (!font_) return;
     info_.ascent = font_->ascent;

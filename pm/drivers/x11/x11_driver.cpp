@@ -95,6 +95,10 @@ X11Driver::~X11Driver() {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+bool X11Driver::hasFont() const {
+    return font_->xft() != nullptr;
+}
+
 bool X11Driver::live() const {
     return !conn_->dead();
 }
@@ -485,7 +489,13 @@ namespace pm::x11 {
 
 std::unique_ptr<Driver> OpenX11Driver(std::string& why) {
     auto conn = Connection::Open();
-    if (conn) return std::make_unique<X11Driver>(std::move(conn));
+    if (conn) {
+        auto driver = std::make_unique<X11Driver>(std::move(conn));
+        // A frame without text would be a sliver with nothing in it.
+        if (driver->hasFont()) return driver;
+        why = "no font to draw text with: fontconfig finds none";
+        return nullptr;
+    }
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
         why = std::string("cannot open display '") + display + "'";

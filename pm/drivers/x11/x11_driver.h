@@ -29,6 +29,9 @@ class X11Driver : public Driver {
     explicit X11Driver(std::unique_ptr<Connection> conn);
     ~X11Driver() override;
 
+    // False when fontconfig found no font at all: no text could be measured or drawn.
+    bool hasFont() const;
+
     int screenWidth() override;
     int screenHeight() override;
     FontInfo font() override;
