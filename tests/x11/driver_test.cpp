@@ -384,6 +384,17 @@ TEST_F(FirstMapTest, AFrameIsMadeWhereItIsShownAndTakesNoFocus) {
     ASSERT_TRUE(XFetchName(wm_, seen.window, &name));
     EXPECT_STREQ(name, "Time Since Boot");
     XFree(name);
+    // Mapped saying it takes no input (a manager that focuses whatever takes input does
+    // not focus it), it takes input once it is mapped: the user's click focuses it.
+    auto input = [&] {
+        XWMHints* wm = XGetWMHints(wm_, seen.window);
+        const bool in = wm && (wm->flags & InputHint) && wm->input;
+        if (wm) XFree(wm);
+        return in;
+    };
+    EXPECT_FALSE(input());  // as the manager saw it at the map request
+    pump(500, input);
+    EXPECT_TRUE(input());
 }
 
 // A dialog: transient for its owner, out of the taskbar and pager, with its owner's icon.

@@ -119,9 +119,13 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
         return;
     }
 
+    // A window that is not to take the focus as it maps says it takes no input until it
+    // is mapped: some managers (fluxbox) focus every new window that takes input,
+    // whatever its _NET_WM_USER_TIME says.
+    inputLater_ = userTime && *userTime == 0;
     XWMHints wm{};
     wm.flags = InputHint | StateHint;
-    wm.input = True;
+    wm.input = inputLater_ ? False : True;
     wm.initial_state = NormalState;
     if (owner != None) {
         wm.flags |= WindowGroupHint;
@@ -340,6 +344,17 @@ bool TopWindow::queryPosition(int& x, int& y) const {
 // read back, and stored, would creep by that much at every start. Asked again, once, such
 // a manager (i3 is one) places the window itself there, as it does with later requests.
 // A window put much further off was placed by the manager's own choice, which stays.
+void TopWindow::allowInput() {
+    if (!inputLater_ || window_ == None || conn_.dead()) return;
+    inputLater_ = false;
+    if (XWMHints* wm = XGetWMHints(conn_.dpy(), window_)) {
+        wm->flags |= InputHint;
+        wm->input = True;
+        XSetWMHints(conn_.dpy(), window_, wm);
+        XFree(wm);
+    }
+}
+
 void TopWindow::checkPlacement() {
     if (placing_ || window_ == None || !mapped_ || conn_.dead() || kind_ == TopKind::Popup) return;
     placing_ = true;

@@ -81,6 +81,8 @@ class TopWindow {
     void toPicture(int xx, int xy, int& x, int& y) const;
     // Copies an exposed X rectangle of the window from the picture.
     void expose(int x, int y, int w, int h);
+    // After the first map: the window takes input (the focus as the user gives it).
+    void allowInput();
     // Once, after the first map: a window manager that put its own frame, not our window,
     // at the position asked for (no static gravity) is asked again.
     void checkPlacement();
@@ -105,6 +107,7 @@ class TopWindow {
     int winW_ = 0, winH_ = 0;      // the X window's own size
     int askedX_ = 0, askedY_ = 0;  // where it was made (X, top-left)
     bool placing_ = false;         // its first placement has been looked at
+    bool inputLater_ = false;      // mapped saying it takes no input, to take it once mapped
     bool shown_ = false;
     bool mapped_ = false;
     std::string title_, latin1_;

@@ -288,6 +288,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         }
         case MapNotify:
             t->noteMapped(true);
+            t->allowInput();
             t->readState();
             t->checkPlacement();
             if (t->wantsActivation) requestActivation(*t);
