@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the programs and runs one of them on $DISPLAY. Usage: bash scripts/run.sh tarvel|zolm
+# Builds the programs and runs one of them: on $DISPLAY, or in this terminal when there
+# is no display. Usage: bash scripts/run.sh tarvel|zolm
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prog=${1:-tarvel}

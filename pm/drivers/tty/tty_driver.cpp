@@ -110,6 +110,7 @@ void TtyDriver::destroyTop(HWND top) {
     if ((*it)->grab) term_->allMotion(false);
     if ((*it)->visible) dirty_ = true;
     if (pressTop_ == top) pressTop_ = NULLHANDLE;
+    if (focusTo_ == top) focusTo_ = NULLHANDLE;
     tops_.erase(it);
 }
 
@@ -131,6 +132,9 @@ void TtyDriver::showTop(HWND top, bool visible) {
         term_->allMotion(false);
     }
     if (visible) raiseTop(top);
+    // The terminal holds nothing else: a frame that appears gets the keyboard, as a
+    // window manager's new window would.
+    if (visible && t->kind == TopKind::Frame) focusTo_ = top;
 }
 
 void TtyDriver::setTopTitle(HWND top, const char* cp437) {
@@ -401,6 +405,14 @@ void TtyDriver::deliver(const Queued& q, InputSink& sink) {
 }
 
 void TtyDriver::wait(int64_t deadlineMs, InputSink& sink) {
+    if (focusTo_) {
+        const HWND top = focusTo_;
+        focusTo_ = NULLHANDLE;
+        if (Top* t = find(top); t && t->visible) {
+            sink.focusChanged(top, true);
+            return;
+        }
+    }
     if (!queue_.empty()) {
         const Queued q = queue_.front();
         queue_.pop_front();

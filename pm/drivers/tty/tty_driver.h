@@ -92,6 +92,7 @@ class TtyDriver final : public Driver {
     bool dirty_ = true;
     bool inputGone_ = false;
     bool quitSent_ = false;
+    HWND focusTo_ = NULLHANDLE;   // a frame just shown, which the desktop's focus goes to
     HWND pressTop_ = NULLHANDLE;  // while a button is held its window gets the pointer
     int buttons_ = 0;             // held buttons, bit 1 << platform number
 };
