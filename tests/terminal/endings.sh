@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Every ending gives the terminal back as it was (main screen, mouse reporting off, the
-# cursor on): Ctrl+C, SIGTERM, SIGINT and SIGHUP through the normal teardown (status 0,
+# cursor on): the system menu's Close from the keyboard (F10, then C), Ctrl+C, SIGTERM,
+# SIGINT and SIGHUP through the normal teardown (status 0,
 # the record stored with the position the frame was left at), a crash by restoring and
 # dying of the signal. Ctrl+Z gives the terminal to the shell and fg takes it back.
 # Usage: endings.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
 
-for how in C-c TERM INT HUP; do
+for how in menu C-c TERM INT HUP; do
   sqlite3 "$USER_INI" "DELETE FROM profile" 2>/dev/null || true
   start_prog "$1"
   wait_figure
   case "$how" in
+    menu)
+      T send-keys -t t F10
+      wait_text "Options"
+      T send-keys -t t c
+      ;;
     C-c) T send-keys -t t C-c ;;
     *) kill -"$how" "$PID" ;;
   esac
