@@ -3,7 +3,7 @@
 # named as arguments.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3
-      libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev fonts-dejavu-core
+      libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev libxtst-dev fonts-dejavu-core
       xvfb xserver-xephyr openbox xdotool wmctrl x11-utils imagemagick
       libncurses-dev libvterm-dev tmux
       libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file "$@")

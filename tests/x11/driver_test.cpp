@@ -18,6 +18,7 @@
 
 #include "pm/drivers/x11/connection.h"
 #include "pm/drivers/x11/x11_driver.h"
+#include "xvfb.h"
 
 namespace pm::x11 {
 namespace {
@@ -41,42 +42,6 @@ struct Recorder : InputSink {
     void focusChanged(HWND, bool) override {}
     void exposed(HWND) override {}
     void quit() override { events.push_back("quit"); }
-};
-
-// A private server, started with -displayfd so that parallel tests do not collide.
-class Server {
-  public:
-    Server() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 3);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
-        close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n')));
-    }
-    ~Server() { stop(); }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
 };
 
 class X11DriverTest : public ::testing::Test {

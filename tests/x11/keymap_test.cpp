@@ -1,3 +1,5 @@
+// The key table's rules that no single key shows: the keypad and the right-hand keys act
+// as their twins do. Each key reaching a program is held end to end by keys_test.cpp.
 // gtest first: X.h defines None, which gtest also uses as a name.
 #include <gtest/gtest.h>
 
@@ -11,46 +13,22 @@
 namespace pm::x11 {
 namespace {
 
-TEST(Keymap, KeysTheSystemKnowsByName) {
-    struct Case {
-        unsigned long keysym;
-        uint16_t vk, ch;
+TEST(Keymap, KeypadAndRightHandKeysActAsTheirTwins) {
+    const unsigned long twins[][2] = {
+        {XK_KP_Left, XK_Left},        {XK_KP_Up, XK_Up},
+        {XK_KP_Right, XK_Right},      {XK_KP_Down, XK_Down},
+        {XK_KP_Home, XK_Home},        {XK_KP_End, XK_End},
+        {XK_KP_Prior, XK_Prior},      {XK_KP_Next, XK_Next},
+        {XK_KP_Delete, XK_Delete},    {XK_Shift_R, XK_Shift_L},
+        {XK_Control_R, XK_Control_L}, {XK_Alt_R, XK_Alt_L},
+        {XK_Meta_L, XK_Alt_L},        {XK_Meta_R, XK_Alt_L},
     };
-    const Case cases[] = {
-        {XK_Tab, VK_TAB, 0},
-        {XK_ISO_Left_Tab, VK_BACKTAB, 0},
-        {XK_Return, VK_NEWLINE, 0},
-        {XK_KP_Enter, VK_ENTER, 0},
-        {XK_Escape, VK_ESC, 0},
-        {XK_space, VK_SPACE, ' '},
-        {XK_Up, VK_UP, 0},
-        {XK_Down, VK_DOWN, 0},
-        {XK_Left, VK_LEFT, 0},
-        {XK_Right, VK_RIGHT, 0},
-        {XK_Home, VK_HOME, 0},
-        {XK_End, VK_END, 0},
-        {XK_Prior, VK_PAGEUP, 0},
-        {XK_Next, VK_PAGEDOWN, 0},
-        {XK_BackSpace, VK_BACKSPACE, 0},
-        {XK_Delete, VK_DELETE, 0},
-        {XK_F1, VK_F1, 0},
-        {XK_F4, VK_F4, 0},
-        {XK_F10, VK_F10, 0},
-    };
-    for (const Case& c : cases) {
-        const KeyInput k = TranslateKeysym(c.keysym);
-        EXPECT_EQ(k.vk, c.vk) << c.keysym;
-        EXPECT_EQ(k.ch, c.ch) << c.keysym;
+    for (const auto& t : twins) {
+        const KeyInput a = TranslateKeysym(t[0]), b = TranslateKeysym(t[1]);
+        EXPECT_NE(b.vk, 0) << t[1];
+        EXPECT_EQ(a.vk, b.vk) << t[0];
+        EXPECT_EQ(a.ch, b.ch) << t[0];
     }
-}
-
-TEST(Keymap, PrintableKeysBecomeCodePage437Characters) {
-    EXPECT_EQ(TranslateKeysym(XK_a).ch, 'a');
-    EXPECT_EQ(TranslateKeysym(XK_O).ch, 'O');
-    EXPECT_EQ(TranslateKeysym(XK_udiaeresis).ch, 0x81);          // Latin-1 keysym
-    EXPECT_EQ(TranslateKeysym(0x01000000UL | 0x2591).ch, 0xB0);  // Unicode keysym
-    EXPECT_EQ(TranslateKeysym(XK_EuroSign).ch, 0);               // not in the code page
-    EXPECT_EQ(TranslateKeysym(XK_a).vk, 0);
 }
 
 TEST(Keymap, ModifierState) {

@@ -4,6 +4,7 @@
 #define PM_DRIVERS_X11_KEYMAP_H
 
 #include <cstdint>
+#include <span>
 
 namespace pm::x11 {
 
@@ -14,6 +15,13 @@ struct KeyInput {
 
 // keysym is an X KeySym (as unsigned long, so that this header needs no X header).
 KeyInput TranslateKeysym(unsigned long keysym);
+
+// The keys the system knows by name, besides F1 to F10 (XK_F1 + n is VK_F1 + n).
+struct NamedKey {
+    unsigned long keysym;
+    KeyInput key;
+};
+std::span<const NamedKey> NamedKeys();
 // KC_SHIFT, KC_CTRL and KC_ALT from an X event's modifier state.
 uint32_t ModifierFlags(unsigned int state);
 
