@@ -86,8 +86,8 @@ profile=$home/.config/tarvel-zolm/profile.sqlite
 rows=$(sqlite3 "$profile" "SELECT app || ' ' || key || ' ' || length(value) FROM profile ORDER BY app")
 [ "$rows" = $'TARVEL OptionsData 16\nZOLM OptionsData 12' ] || fail "profile rows: $rows"
 extra=$(cd "$home" && find . -mindepth 1 ! -path ./.config ! -path ./.config/tarvel-zolm \
-           ! -path ./.config/tarvel-zolm/profile.sqlite)
-[ -z "$extra" ] || fail "the programs left more than their profile in the home folder: $extra"
+           ! -path ./.config/tarvel-zolm/profile.sqlite ! -path ./.config/tarvel-zolm/profile.sqlite-lock)
+[ -z "$extra" ] || fail "the programs left more than their profile (and its lock file) in the home folder: $extra"
 
 apt remove tarvel-zolm >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get remove failed"; }
 installed=0
