@@ -435,7 +435,7 @@ bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
     // the frame with no button held: our own loop sees the release and ends at once.
     if (!pressHeld_) return false;
     // The window manager can only take the pointer once our implicit grab is released.
-    XUngrabPointer(conn_->dpy(), lastServerTime_ ? lastServerTime_ : CurrentTime);
+    XUngrabPointer(conn_->dpy(), requestTime());
     (void)screenX;
     (void)screenY;
     pressHeld_ = false;
