@@ -53,8 +53,7 @@ inline bool Show(Shown& s, const char* text) {
     const int len = static_cast<int>(std::strlen(s.text));
     XChangeProperty(s.dpy, s.win, s.netWmName, s.utf8, 8, PropModeReplace, bytes, len);
     XChangeProperty(s.dpy, s.win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, len);
-    Draw(s);
-    XFlush(s.dpy);
+    Draw(s);  // sent by the loop's next XPending, which flushes
     return true;
 }
 
@@ -98,30 +97,31 @@ inline bool Open(Shown& s, const char* name, const char* sample) {
     return true;
 }
 
-inline int64_t NowMs() {
+inline int64_t NowNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // Calls tick once a second, on the second counted from the start, and repaints on
-// Expose in between; never returns.
+// Expose in between; never returns. XPending flushes what was drawn, so a quiet second
+// costs one poll and one read of the connection that finds nothing.
 template <typename Tick>
 [[noreturn]] void Run(Shown& s, Tick tick) {
-    int64_t next = NowMs() + 1000;
+    int64_t next = NowNs() + 1000000000;
     pollfd p{ConnectionNumber(s.dpy), POLLIN, 0};
     for (;;) {
+        if (NowNs() >= next) {
+            next += 1000000000;
+            tick();
+        }
         while (XPending(s.dpy)) {
             XEvent ev;
             XNextEvent(s.dpy, &ev);
             if (ev.type == Expose && ev.xexpose.count == 0) Draw(s);
         }
-        XFlush(s.dpy);
-        const int64_t left = next - NowMs();
-        if (left > 0 && poll(&p, 1, static_cast<int>(left)) > 0) continue;
-        if (NowMs() < next) continue;
-        next += 1000;
-        tick();
+        const int64_t left = next - NowNs();
+        if (left > 0) poll(&p, 1, static_cast<int>((left + 999999) / 1000000));
     }
 }
 
