@@ -46,6 +46,9 @@ Aside MoveAside(const std::string& path, FileId judged) {
             if (errno == EEXIST) continue;
             return {Aside::Failed, {}};
         }
+        // A write-ahead log belongs to its database: it goes along, or the file moved
+        // aside would lose what the log still holds.
+        RenameNoReplace(path + "-wal", name + "-wal");
         return {Aside::Moved, name};
     }
     return {Aside::Failed, {}};

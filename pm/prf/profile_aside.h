@@ -25,8 +25,9 @@ struct Aside {
 };
 
 // Renames path to "<path>.bad-<local time>", a counter added when that name is taken; an
-// existing file is never replaced. (A journal or log beside the file is SQLite's own
-// business: it plays it back, or deletes it, when it first opens the file.)
+// existing file is never replaced. A write-ahead log "<path>-wal" goes along with it (a
+// database in that mode is never opened, so its log is still its own); a rollback
+// journal beside the file is SQLite's business, played back when it opened the file.
 Aside MoveAside(const std::string& path, FileId judged);
 
 }  // namespace pm::profile

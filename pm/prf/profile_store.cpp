@@ -75,6 +75,20 @@ std::string SqliteName(const std::string& path) {
     return path[0] == '/' ? path : "./" + path;
 }
 
+// Whether the file is an SQLite database kept with a write-ahead log. Ours never are
+// (they keep a rollback journal), and merely opening one lets SQLite write its log back
+// into the file when the connection closes.
+bool WriteAheadLogged(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[20] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    // The format's magic, then at 18 and 19 the write and read versions: 2 for WAL.
+    return n == static_cast<ssize_t>(sizeof head) &&
+           std::memcmp(head, "SQLite format 3", 16) == 0 && (head[18] == 2 || head[19] == 2);
+}
+
 bool Damaged(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
@@ -225,6 +239,7 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
                 S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file"};
     }
     const FileId id{st.st_dev, st.st_ino};
+    if (WriteAheadLogged(path)) return {nullptr, Verdict::Invalid, id, kNotAProfile};
     // A file we may not write is still read, so the programs keep their settings.
     const bool writable = ::access(path.c_str(), W_OK) == 0;
     sqlite3* raw = nullptr;

@@ -151,12 +151,13 @@ class Profile : public ::testing::Test {
         fs::create_directories(dir_ + "/config/tarvel-zolm");
         pm::profile::Reset();
     }
-    // Files beside the profile whose names start with the profile's and contain ".bad-".
+    // Files beside the profile whose names start with the profile's and contain ".bad-"
+    // (their logs aside).
     std::vector<std::string> Asides() const {
         std::vector<std::string> found;
         for (auto& e : fs::directory_iterator(fs::path(path_).parent_path())) {
             std::string name = e.path().string();
-            if (name.rfind(path_ + ".bad-", 0) == 0) {
+            if (name.rfind(path_ + ".bad-", 0) == 0 && !name.ends_with("-wal")) {
                 found.push_back(name);
             }
         }
@@ -458,6 +459,40 @@ TEST_F(Profile, FilesThatAreNotProfiles) {
         EXPECT_EQ(Get("A", "B"), "fresh");
         EXPECT_TRUE(HoldsAValidProfile(path_));
     }
+}
+
+TEST_F(Profile, AnotherProgramsDatabaseWithAWriteAheadLogIsNotTouched) {
+    // Copied while its program has it open, the log still holds rows the file does not.
+    auto make = [this] {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir_ + "/live.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = WAL; CREATE TABLE notes (t); INSERT INTO notes "
+                     "VALUES ('in the log');",
+                     nullptr, nullptr, nullptr);
+        fs::copy_file(dir_ + "/live.db", path_, fs::copy_options::overwrite_existing);
+        fs::copy_file(dir_ + "/live.db-wal", path_ + "-wal", fs::copy_options::overwrite_existing);
+        sqlite3_close(db);
+        fs::remove(dir_ + "/live.db");
+    };
+    make();
+    const std::string file = ReadFile(path_), log = ReadFile(path_ + "-wal");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Get("A", "B"), std::nullopt);
+    EXPECT_FALSE(Put("A", "B", "x"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path_), file);
+    EXPECT_EQ(ReadFile(path_ + "-wal"), log);
+
+    // At the default location it is moved aside with its log.
+    UseDefaultLocation();
+    make();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Put("A", "B", "x"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Asides().size(), 1u);
+    EXPECT_TRUE(fs::exists(Asides()[0] + "-wal"));
+    EXPECT_EQ(Sql(Asides()[0], "SELECT t FROM notes"), std::vector<std::string>{"in the log"});
 }
 
 TEST_F(Profile, ProfilesMadeByOtherToolsAreProfiles) {
