@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
 
-for how in menu C-c TERM INT HUP; do
+for how in menu C-c C-c+reports TERM INT HUP; do
   sqlite3 "$USER_INI" "DELETE FROM profile" 2>/dev/null || true
   start_prog "$1"
   wait_figure
@@ -19,10 +19,13 @@ for how in menu C-c TERM INT HUP; do
       T send-keys -t t c
       ;;
     C-c) T send-keys -t t C-c ;;
+    C-c+reports)  # mouse reports still coming in as it ends: none may reach the shell
+      mouse $'\003' "$(sgr 32 10 10 M)" "$(sgr 32 11 10 M)" "$(sgr 32 12 10 M)" "$(sgr 0 12 10 m)" ;;
     *) kill -"$how" "$PID" ;;
   esac
   expect_ended 0
   expect_stored
+  ! screen | grep -qF '[<' || fail "$how: reports reached the shell"
   note "$how: stored $REC"
 done
 

@@ -102,6 +102,9 @@ wait_no_text() { wait_for "${2:-10}" sh -c "! tmux -L $SOCK capture-pane -p -t t
 # An SGR mouse report typed into the pane: sgr BUTTON COL ROW M|m (xterm's buttons: 0
 # left, 1 middle, 2 right).
 sgr() { printf '\033[<%d;%d;%d%s' "$1" "$2" "$3" "$4"; }
+# An X10 mouse report, as tmux sends them when the outer terminal has no SGR: x10 BUTTON
+# COL ROW, with BUTTON 3 for a release (columns and rows up to 94).
+x10() { printf "\033[M\\$(printf %03o $((32 + $1)))\\$(printf %03o $((32 + $2)))\\$(printf %03o $((32 + $3)))"; }
 # mouse BYTES...: sends raw bytes to the program as the terminal would.
 mouse() { T send-keys -t t -l "$(printf '%s' "$@")"; }
 click() { mouse "$(sgr "$1" "$2" "$3" M)" "$(sgr "$1" "$2" "$3" m)"; }
