@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,47 @@ void AppendUtf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+enum class Figure { Duration, Memory };
+
+bool Digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// TARVEL's "3 Days  4:05" (with " R" in record mode) or ZOLM's "1,234.5 MB available" in
+// s: where it starts, and the text.
+bool FindFigure(const std::string& s, Figure kind, size_t& at, std::string& match) {
+    const char* tail = kind == Figure::Duration ? " Day" : " MB available";
+    for (size_t p = s.find(tail); p != std::string::npos; p = s.find(tail, p + 1)) {
+        size_t b = p;
+        if (kind == Figure::Duration) {
+            while (b > 0 && Digit(s[b - 1])) --b;
+            if (b == p) continue;
+            size_t e = p + 4;
+            if (e < s.size() && s[e] == 's') ++e;
+            if (s.compare(e, 2, "  ") != 0) continue;
+            e += 2;
+            const size_t h = e;
+            while (e < s.size() && Digit(s[e])) ++e;
+            if (e == h || e + 3 > s.size() || s[e] != ':' || !Digit(s[e + 1]) || !Digit(s[e + 2]))
+                continue;
+            e += 3;
+            if (s.compare(e, 2, " R") == 0) e += 2;
+            at = b;
+            match = s.substr(b, e - b);
+            return true;
+        }
+        if (b < 3 || !Digit(s[b - 1]) || s[b - 2] != '.') continue;
+        b -= 2;
+        const size_t n = b;
+        while (b > 0 && (Digit(s[b - 1]) || s[b - 1] == ',')) --b;
+        if (b == n) continue;
+        at = b;
+        match = s.substr(b, p + std::strlen(tail) - b);
+        return true;
+    }
+    return false;
 }
 
 // One program on a pty, and libvterm as its terminal.
@@ -132,16 +172,14 @@ class Terminal {
         for (int r = 0; r < rows_; ++r) s += row(r) + "\n";
         return s;
     }
-    // The first row holding a match of re: its row, the match and its column (in cells).
-    bool find(const std::regex& re, int& r, int& c, std::string& match) const {
+    // The first row holding the figure of kind: its row, the figure and its column.
+    bool find(Figure kind, int& r, int& c, std::string& match) const {
         for (r = 0; r < rows_; ++r) {
             const std::string s = row(r);
-            std::smatch m;
-            if (!std::regex_search(s, m, re)) continue;
-            match = m.str();
-            const std::string before = s.substr(0, static_cast<size_t>(m.position()));
+            size_t at = 0;
+            if (!FindFigure(s, kind, at, match)) continue;
             c = 0;
-            for (unsigned char ch : before) c += (ch & 0xC0) != 0x80;
+            for (size_t i = 0; i < at; ++i) c += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
             return true;
         }
         return false;
@@ -224,8 +262,8 @@ class Terminal {
     std::string dir_;
 };
 
-const std::regex kDuration(R"([0-9]+ Days?  [0-9]+:[0-9][0-9]( R)?)");
-const std::regex kMemory(R"([0-9,]+\.[0-9] MB available)");
+constexpr Figure kDuration = Figure::Duration;
+constexpr Figure kMemory = Figure::Memory;
 
 void ExpectGivenBack(const Terminal& t) {
     EXPECT_FALSE(t.alt) << t.text();
