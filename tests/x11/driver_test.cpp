@@ -469,3 +469,68 @@ TEST_F(FirstMapTest, UnderAManagerThatIgnoresGravityTheWindowIsAskedAgainAndFill
 
 }  // namespace
 }  // namespace pm::x11
+
+namespace pm::x11 {
+namespace {
+
+// The manager's move starts from where the pointer is, with the frame first put so that
+// the point pressed is under it: a manager that starts from the point named and one that
+// starts from its own pointer (kwin) then move the frame alike.
+TEST_F(FirstMapTest, AManagersMoveKeepsThePressedPointUnderThePointer) {
+    const Atom supported = XInternAtom(wm_, "_NET_SUPPORTED", False);
+    const Atom moveresize = XInternAtom(wm_, "_NET_WM_MOVERESIZE", False);
+    XChangeProperty(wm_, DefaultRootWindow(wm_), supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&moveresize), 1);
+    TopSpec spec;
+    spec.program = "probe";
+    spec.rect = IRect{100, 200, 60, 20};  // X: 100, 380
+    driver_->createTop(1, spec);
+    driver_->showTop(1, true);
+    const Window w = untilMapRequest().window;
+    ASSERT_NE(w, None);
+    pump(100, [] { return false; });
+
+    // Pressed at (110, 390) on the screen, then the pointer went on to (118, 384).
+    XEvent ev{};
+    ev.type = ButtonPress;
+    ev.xbutton.window = w;
+    ev.xbutton.button = Button1;
+    ev.xbutton.x = 10, ev.xbutton.y = 10, ev.xbutton.x_root = 110, ev.xbutton.y_root = 390;
+    ev.xbutton.time = 1000;
+    XSendEvent(wm_, w, False, ButtonPressMask, &ev);
+    ev = XEvent{};
+    ev.type = MotionNotify;
+    ev.xmotion.window = w;
+    ev.xmotion.x = 18, ev.xmotion.y = 4, ev.xmotion.x_root = 118, ev.xmotion.y_root = 384;
+    ev.xmotion.time = 1010;
+    XSendEvent(wm_, w, False, PointerMotionMask, &ev);
+    XFlush(wm_);
+    pump(500, [&] { return sink_.events.size() >= 1; });
+    ASSERT_TRUE(driver_->startMove(1, 0, 0, 1));
+
+    bool configured = false, moving = false;
+    for (int i = 0; i < 100 && !moving; ++i) {
+        XSync(wm_, False);
+        while (XPending(wm_)) {
+            XNextEvent(wm_, &ev);
+            if (ev.type == ConfigureRequest) {
+                EXPECT_FALSE(moving) << "the frame is put first";
+                EXPECT_EQ(ev.xconfigurerequest.x, 108);
+                EXPECT_EQ(ev.xconfigurerequest.y, 374);
+                configured = true;
+            }
+            if (ev.type == ClientMessage && ev.xclient.message_type == moveresize) {
+                EXPECT_EQ(ev.xclient.data.l[0], 118);
+                EXPECT_EQ(ev.xclient.data.l[1], 384);
+                EXPECT_EQ(ev.xclient.data.l[2], 8);  // _NET_WM_MOVERESIZE_MOVE
+                moving = true;
+            }
+        }
+        usleep(2000);
+    }
+    EXPECT_TRUE(configured);
+    EXPECT_TRUE(moving);
+}
+
+}  // namespace
+}  // namespace pm::x11
