@@ -4,6 +4,8 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace pm::x11 {
@@ -272,9 +274,16 @@ Time Connection::serverTime() {
     }
     unsigned char none = 0;
     XChangeProperty(dpy_, clock_, atoms_.timestamp, XA_STRING, 8, PropModeAppend, &none, 0);
-    XEvent ev;
-    XWindowEvent(dpy_, clock_, PropertyChangeMask, &ev);
-    return Dead() ? CurrentTime : ev.xproperty.time;
+    XFlush(dpy_);
+    // Waited for with a bound, never in a blocking Xlib call: a server lost meanwhile must
+    // leave the caller to notice it.
+    for (int i = 0; i < 200 && !Dead(); ++i) {
+        XEvent ev;
+        if (XCheckWindowEvent(dpy_, clock_, PropertyChangeMask, &ev)) return ev.xproperty.time;
+        pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+    return CurrentTime;
 }
 
 }  // namespace pm::x11
