@@ -30,7 +30,8 @@ struct Recorder : InputSink {
                          std::to_string(y) + " " + std::to_string(b) + (down ? " down" : " up") +
                          " kc " + std::to_string(kc));
     }
-    void motion(HWND, int, int, uint32_t, int64_t) override {}
+    int motions = 0;
+    void motion(HWND, int, int, uint32_t, int64_t) override { ++motions; }
     void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
         events.push_back("key " + std::to_string(vk) + " " + std::to_string(ch) + " kc " +
                          std::to_string(kc));
@@ -505,7 +506,7 @@ TEST_F(FirstMapTest, AManagersMoveKeepsThePressedPointUnderThePointer) {
     ev.xmotion.time = 1010;
     XSendEvent(wm_, w, False, PointerMotionMask, &ev);
     XFlush(wm_);
-    pump(500, [&] { return sink_.events.size() >= 1; });
+    pump(1000, [&] { return sink_.events.size() >= 1 && sink_.motions >= 1; });
     ASSERT_TRUE(driver_->startMove(1, 0, 0, 1));
 
     bool configured = false, moving = false;
