@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -531,6 +532,50 @@ TEST_F(FirstMapTest, AManagersMoveKeepsThePressedPointUnderThePointer) {
     }
     EXPECT_TRUE(configured);
     EXPECT_TRUE(moving);
+}
+
+}  // namespace
+}  // namespace pm::x11
+
+namespace pm::x11 {
+namespace {
+
+// RandR's monitors, as a desktop defines them (xrandr --setmonitor): the primary one first,
+// in platform coordinates (y up from the screen's lower edge).
+TEST_F(X11DriverTest, MonitorsComeFromRandRThePrimaryFirst) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(peer_, &event, &error) || !XRRQueryVersion(peer_, &major, &minor) ||
+        (major == 1 && minor < 5))
+        GTEST_SKIP() << "no RandR 1.5";
+    IRect one[4];
+    ASSERT_EQ(driver_->monitors(one, 4), 1);
+    EXPECT_EQ(one[0].x, 0);
+    EXPECT_EQ(one[0].cx, 800);
+    EXPECT_EQ(one[0].cy, 600);
+
+    const Window root = DefaultRootWindow(peer_);
+    auto define = [&](const char* name, int x, int y, int w, int h, bool primary) {
+        XRRMonitorInfo* m = XRRAllocateMonitor(peer_, 0);
+        m->name = XInternAtom(peer_, name, False);
+        m->primary = primary;
+        m->x = x, m->y = y, m->width = w, m->height = h;
+        m->mwidth = w / 4, m->mheight = h / 4;
+        XRRSetMonitor(peer_, root, m);
+        XRRFreeMonitors(m);
+    };
+    define("LEFT", 0, 0, 400, 600, false);
+    define("RIGHT", 400, 0, 400, 300, true);  // the shorter one, level at the top
+    XSync(peer_, False);
+    IRect mons[4];
+    const int n = driver_->monitors(mons, 4);
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(mons[0].x, 400);  // the primary one
+    EXPECT_EQ(mons[0].y, 300);  // X's 0 to 300 from the top of 600
+    EXPECT_EQ(mons[0].cx, 400);
+    EXPECT_EQ(mons[0].cy, 300);
+    bool left = false;
+    for (int i = 1; i < n; ++i) left |= mons[i].x == 0 && mons[i].y == 0 && mons[i].cy == 600;
+    EXPECT_TRUE(left);
 }
 
 }  // namespace
