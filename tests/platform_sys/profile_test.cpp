@@ -812,6 +812,46 @@ TEST_F(Profile, TwoWritersInTightLoopsAreServedInTurn) {
     if (inMemory) fs::remove_all(tmpl);
 }
 
+TEST_F(Profile, AWriterThatNeverLetsGoIsWaitedForFiveSecondsAndThenSaid) {
+    ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
+    // Someone holds the turn (a writer stopped in the middle of its write, say).
+    int fd = open((path_ + "-lock").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock turn {};
+    turn.l_type = F_WRLCK;
+    turn.l_whence = SEEK_SET;
+    turn.l_start = 1;
+    turn.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &turn), 0);
+    sigset_t maskBefore, maskAfter;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Put("ZOLM", "OptionsData", "changed"));
+    std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Has(lines[0], "not kept in " + path_ + ": another program keeps it locked"))
+        << lines[0];
+
+    close(fd);  // let go
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Put("ZOLM", "OptionsData", "changed"));
+    lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Has(lines[0], "kept in " + path_ + " again")) << lines[0];
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "changed");
+    // The wait leaves the process's signals as it found them.
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
+    for (int sig = 1; sig < SIGRTMAX; ++sig) {
+        EXPECT_EQ(sigismember(&maskBefore, sig), sigismember(&maskAfter, sig)) << sig;
+        struct sigaction sa {};
+        sigaction(sig, nullptr, &sa);
+        if (sig >= SIGRTMIN) {
+            EXPECT_EQ(sa.sa_handler, SIG_DFL) << sig;
+        }
+    }
+}
+
 TEST_F(Profile, WriterKilledMidLoopLeavesTheLastCommittedValue) {
     // Values span pages, so a torn write would show as a mix of two counts.
     auto value = [](uint32_t n) {
