@@ -98,6 +98,7 @@ class ProfileStore {
     // Runs a write statement to its end, in this writer's turn.
     Outcome Run(sqlite3_stmt* stmt);
     Outcome Fail(int rc);
+    Outcome Unprepared();
 
     Db db_;
     Stmt read_, write_, deleteApp_, deleteKey_;

@@ -314,6 +314,14 @@ Outcome ProfileStore::Fail(int rc) {
     return Outcome::Failed;
 }
 
+// Only an empty database opened read-only lacks the table its statements need.
+Outcome ProfileStore::Unprepared() {
+    why_ = sqlite3_db_readonly(db_.get(), "main") == 1 ? "it can only be read"
+                                                       : Reason(db_.get(), SQLITE_ERROR);
+    lost_ = true;  // it may be writable by the next call
+    return Outcome::Failed;
+}
+
 Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
     WriterQueue::Turn turn = queue_.Wait(kLockWaitMs);
     if (!turn.ok()) {
@@ -326,7 +334,7 @@ Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
 
 Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_t size,
                            size_t* copied) {
-    if (!read_) return Fail(sqlite3_errcode(db_.get()));
+    if (!read_) return Outcome::NotFound;  // an empty database we may not make the table in
     StmtUse use(read_.get());
     sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
@@ -345,7 +353,7 @@ Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_
 }
 
 Outcome ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
-    if (!write_) return Fail(sqlite3_errcode(db_.get()));
+    if (!write_) return Unprepared();
     if (size > INT_MAX) return Fail(SQLITE_TOOBIG);
     sqlite3_stmt* s = write_.get();
     StmtUse use(s);
@@ -361,7 +369,7 @@ Outcome ProfileStore::Write(const char* app, const char* key, const void* data, 
 
 Outcome ProfileStore::Delete(const char* app, const char* key) {
     sqlite3_stmt* s = key ? deleteKey_.get() : deleteApp_.get();
-    if (!s) return Fail(sqlite3_errcode(db_.get()));
+    if (!s) return Unprepared();
     StmtUse use(s);
     sqlite3_bind_text(s, 1, app, -1, SQLITE_STATIC);
     if (key) sqlite3_bind_text(s, 2, key, -1, SQLITE_STATIC);
