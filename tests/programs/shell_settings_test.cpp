@@ -1,6 +1,8 @@
 // The settings record across runs: first start, Restore, Save position, stored values
 // of another length and display choices that name no radio button.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "harness.h"
 
@@ -245,6 +247,28 @@ TEST_F(ManagerState, KeptAcrossRunsAppliedBeforeTheFirstShowAndDeletedWithTheDef
     StoredState(found);
     EXPECT_FALSE(found);
     EXPECT_TRUE(harness::StoredBytes().empty());
+}
+
+TEST_F(Settings, AUserIniFileThatIsNotAProfileIsLeftAsItIsAndSaidAtStartAndEnd) {
+    const std::string bashrc = "# ~/.bashrc\nexport PATH=$HOME/bin:$PATH\n";
+    { std::ofstream(iniPath_, std::ios::binary) << bashrc; }
+    testing::internal::CaptureStderr();
+    const Started st = StartAndEnd();
+    std::istringstream err(testing::internal::GetCapturedStderr());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+
+    EXPECT_EQ(st.ini.fSavePos, 1);  // the defaults
+    EXPECT_EQ(ChoiceOf(st.ini), kDefaultChoice);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("cannot read the settings from " + iniPath_ + ": not a profile"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("the settings were not kept in " + iniPath_ + ": not a profile"),
+              std::string::npos)
+        << lines[1];
+    std::ifstream in(iniPath_, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bashrc);
 }
 
 }  // namespace
