@@ -343,6 +343,39 @@ TEST(Vterm, AnIdleSecondWritesNothing) {
     EXPECT_EQ(t.wait(), 0);
 }
 
+// The Options dialog (a left double click on TARVEL's title) has group boxes: their
+// lines are box characters under a UTF-8 locale and + - | under any other.
+TEST(Vterm, LinesInUtf8OrAsciiByTheLocale) {
+    for (const char* lang : {"C.UTF-8", "C"}) {
+        const bool utf8 = std::strcmp(lang, "C") != 0;
+        Terminal t(24, 80);
+        t.start(PM_TARVEL, {std::string("LANG=") + lang, "LC_ALL"});
+        int r = 0, c = 0;
+        std::string figure;
+        ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+        t.click(r, c + 2, 1, 2);
+        ASSERT_TRUE(t.until([&] { return t.text().find("Options") != std::string::npos; }))
+            << t.text();
+        t.pump(200);
+        const std::string screen = t.text();
+        bool ascii = true;
+        for (unsigned char ch : screen) ascii = ascii && ch < 0x80;
+        EXPECT_EQ(ascii, !utf8) << lang << "\n" << screen;
+        if (utf8) {
+            EXPECT_NE(screen.find("\u2500"), std::string::npos) << screen;  // ─
+        } else {
+            EXPECT_NE(screen.find("--"), std::string::npos) << screen;
+            EXPECT_NE(screen.find('+'), std::string::npos) << screen;
+        }
+        t.key(VTERM_KEY_ESCAPE);
+        ASSERT_TRUE(t.until([&] { return t.text().find("Options") == std::string::npos; }))
+            << t.text();
+        t.ch('c', VTERM_MOD_CTRL);
+        EXPECT_EQ(t.wait(), 0);
+        ExpectGivenBack(t);
+    }
+}
+
 TEST(Vterm, ACrashGivesTheTerminalBackFirst) {
     Terminal t(24, 80);
     t.start(PM_ZOLM);
