@@ -44,6 +44,14 @@ void ForgetDestroyed() {
         it = Find(it->first) ? std::next(it) : Dialogs().erase(it);
 }
 
+// a / b rounded down, and rounded to the nearest (halves up), for any sign of a.
+LONG FloorDiv(LONG a, LONG b) {
+    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
+LONG RoundDiv(LONG a, LONG b) {
+    return FloorDiv(2 * a + b, 2 * b);
+}
+
 POINTL ScreenPoint(HWND hwnd) {
     POINTL p{0, 0};
     if (Find(hwnd)) WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
@@ -54,14 +62,16 @@ HWND FromTemplate(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVO
     HWND dlg = CreateDialogFrame(parent, owner, t.pszTitle, t.flStyle, t.flCreateFlags, t.id);
     if (!dlg) return NULLHANDLE;
     const DialogUnits u = UnitsOf(dlg);
-    SetDialogClientSize(dlg, u.x(t.cx), u.y(t.cy));
+    const RECTL size = u.rect(0, 0, t.cx, t.cy);
+    SetDialogClientSize(dlg, size.xRight, size.yTop);
     const POINTL o = ScreenPoint(owner);
     PlaceDialog(dlg, POINTL{o.x + u.x(t.x), o.y + u.y(t.y)});
     for (ULONG i = 0; i < t.cItems && t.pItems; ++i) {
         const DLGITEMTEMPLATE& c = t.pItems[i];
+        const RECTL r = u.rect(c.x, c.y, c.cx, c.cy);
         AddDialogControl(dlg, c.pszClass, c.pszText, c.flStyle,
-                         static_cast<ULONG>(static_cast<USHORT>(c.id)), u.x(c.x), u.y(c.y),
-                         u.x(c.cx), u.y(c.cy));
+                         static_cast<ULONG>(static_cast<USHORT>(c.id)), r.xLeft, r.yBottom,
+                         r.xRight - r.xLeft, r.yTop - r.yBottom);
     }
     StartDialog(dlg, proc, create);
     return Find(dlg) ? dlg : NULLHANDLE;
@@ -75,8 +85,22 @@ void RegisterDialogClasses(HAB hab) {
     RegisterMessageBoxClasses(hab);
 }
 
+RECTL DialogUnits::rect(LONG x0, LONG y0, LONG cx, LONG cy) const {
+    if (!cells) return RECTL{x(x0), y(y0), x(x0) + x(cx), y(y0) + y(cy)};
+    RECTL r{RoundDiv(x0 * ave, 4), 0, RoundDiv((x0 + cx) * ave, 4), 0};
+    if (cy <= 16) {
+        r.yBottom = FloorDiv((2 * y0 + cy) * height, 16);
+        r.yTop = r.yBottom + (cy > 0 ? height : 0);
+    } else {
+        r.yBottom = RoundDiv(y0 * height, 8);
+        r.yTop = RoundDiv((y0 + cy) * height, 8);
+    }
+    return r;
+}
+
 DialogUnits UnitsOf(HWND hwnd) {
     DialogUnits u;
+    u.cells = CurrentDriver().metrics().cells;
     const HPS hps = WinGetPS(hwnd);
     FONTMETRICS fm{};
     if (hps && GpiQueryFontMetrics(hps, sizeof fm, &fm)) {

@@ -15,8 +15,15 @@ void RegisterDialogClasses(HAB hab);
 struct DialogUnits {
     LONG ave = 4;
     LONG height = 8;
+    bool cells = false;  // the driver's units are character cells
     LONG x(LONG du) const { return du * ave / 4; }
     LONG y(LONG du) const { return du * height / 8; }
+    // A template's rectangle (lower-left corner and size, in dialog units). In pixels the
+    // corner and the size are converted apart. A cell is 4 by 8 units, too coarse for
+    // that (controls would run into their neighbours and group boxes): x edges go to the
+    // nearest cell; a control up to 16 units tall gets the one row that holds its centre,
+    // a taller one its y edges rounded. What is 0 units wide or tall stays so.
+    RECTL rect(LONG x0, LONG y0, LONG cx, LONG cy) const;
 };
 DialogUnits UnitsOf(HWND hwnd);
 

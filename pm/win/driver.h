@@ -71,7 +71,8 @@ struct Metrics {
     int dblClickDy = 4;
     int dragDx = 4;  // a press that moves this far is a drag, not a click
     int dragDy = 4;
-    int iconSize = 32;
+    int iconCx = 32;  // an icon's box (SV_CXICON, SV_CYICON)
+    int iconCy = 32;
     bool cells = false;  // one unit is a character cell: the look draws in cells
 };
 
@@ -92,6 +93,10 @@ class Canvas {
     // Text in the driver's font, starting at x with its baseline at y.
     virtual void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) = 0;
     virtual void icon(int x, int y, const IconImage& img) = 0;  // (x, y): lower-left corner
+    // Underlines len units of text drawn from x on baseline (a mnemonic, DT_UNDERSCORE).
+    // By default a line half the font's descent below the baseline, at least one unit; a
+    // cell canvas marks the cells of the baseline's row instead.
+    virtual void underline(int x, int baseline, int len, uint32_t rgb);
 };
 
 enum class TopKind {

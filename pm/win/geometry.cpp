@@ -247,8 +247,9 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
         case SV_CYMOTIONSTART:
             return m.dragDy;
         case SV_CXICON:
+            return m.iconCx;
         case SV_CYICON:
-            return m.iconSize;
+            return m.iconCy;
         case SV_CYMENU:
             return m.menuItemHeight;
         default:

@@ -1,6 +1,7 @@
 // Raw input from the driver becomes queued messages here.
 #include "pm/win/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pm/win/anchor.h"
@@ -218,7 +219,8 @@ class CoreInput final : public InputSink {
         }
         Window* f = Find(m.frame);
         const Metrics met = CurrentDriver().metrics();
-        const int step = (kc & KC_CTRL) ? 1 : 2 * met.dragDx;
+        // Twice the drag distance, and never nothing (a driver in cells drags at once).
+        const int step = (kc & KC_CTRL) ? 1 : std::max(1, 2 * met.dragDx);
         switch (vk) {
             case VK_LEFT:
                 MoveFrameTo(f->x - step, f->y);

@@ -157,15 +157,35 @@ void PaintMark(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
     if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, t, fl), all);
 }
 
-// A pull-down's rows stand inside a one-pixel edge; labels and accelerators are kept
-// two average characters from the sides, and four apart.
+// A pull-down's rows stand inside a one-pixel edge.
 constexpr int kMenuEdge = 1;
 
-int MenuPad() {
+}  // namespace
+
+int Look::MenuPad() {
     return CurrentDriver().font().aveCharWidth * 2;
 }
 
-}  // namespace
+MenuLayout Look::StackRows(const std::vector<MenuRowSize>& rows, int edge, int itemHeight,
+                           int separatorHeight) {
+    const int ave = CurrentDriver().font().aveCharWidth, pad = MenuPad();
+    MenuLayout l;
+    int label = 0, accel = 0, total = 0;
+    for (const MenuRowSize& r : rows) {
+        total += r.separator ? separatorHeight : itemHeight;
+        label = std::max(label, r.label);
+        accel = std::max(accel, r.accel);
+    }
+    l.cx = 2 * edge + pad + label + (accel ? ave * 4 + accel : 0) + pad;
+    l.cy = 2 * edge + total;
+    int top = l.cy - edge;
+    for (const MenuRowSize& r : rows) {
+        const int h = r.separator ? separatorHeight : itemHeight;
+        l.rows.push_back(IRect{edge, top - h, l.cx - 2 * edge, h});
+        top -= h;
+    }
+    return l;
+}
 
 void Look::frame(HPS hps, LONG cx, LONG cy, bool bordered) const {
     const RECTL all{0, 0, cx, cy};
@@ -200,27 +220,8 @@ void Look::sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) co
 }
 
 MenuLayout Look::menuLayout(const std::vector<MenuRowSize>& rows) const {
-    const Metrics m = CurrentDriver().metrics();
-    const int ave = CurrentDriver().font().aveCharWidth, pad = MenuPad();
-    auto height = [&](const MenuRowSize& r) {
-        return r.separator ? m.menuItemHeight / 2 : m.menuItemHeight;
-    };
-    MenuLayout l;
-    int label = 0, accel = 0, total = 0;
-    for (const MenuRowSize& r : rows) {
-        total += height(r);
-        label = std::max(label, r.label);
-        accel = std::max(accel, r.accel);
-    }
-    l.cx = 2 * kMenuEdge + pad + label + (accel ? ave * 4 + accel : 0) + pad;
-    l.cy = 2 * kMenuEdge + total;
-    int top = l.cy - kMenuEdge;
-    for (const MenuRowSize& r : rows) {
-        const int h = height(r);
-        l.rows.push_back(IRect{kMenuEdge, top - h, l.cx - 2 * kMenuEdge, h});
-        top -= h;
-    }
-    return l;
+    const int h = CurrentDriver().metrics().menuItemHeight;
+    return StackRows(rows, kMenuEdge, h, h / 2);  // a separator is half a line
 }
 
 void Look::menuFrame(HPS hps, LONG cx, LONG cy) const {
@@ -318,7 +319,6 @@ MessageBoxSizes Look::messageBox(const DialogUnits& u) const {
 }
 
 void Look::messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const {
-    constexpr LONG kYellow = 0xF8D800, kRed = 0xC81E1E, kBlue = 0x2060C0;
     const LONG s = std::min(cx, cy);
     const RECTL all{0, 0, cx, cy};
     WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
@@ -327,23 +327,23 @@ void Look::messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const {
         case MB_ICONEXCLAMATION:
             // A warning sign: a yellow triangle edged in black, a black "!".
             FillTriangle(hps, 0, 0, s, s, CLR_BLACK);
-            FillTriangle(hps, 2 * u, u, s - 4 * u, s - 3 * u, kYellow);
+            FillTriangle(hps, 2 * u, u, s - 4 * u, s - 3 * u, kSignYellow);
             Bar(hps, s / 2 - u, 9 * s / 32, s / 2 + u, 21 * s / 32, CLR_BLACK);
             Bar(hps, s / 2 - u, 4 * s / 32, s / 2 + u, 7 * s / 32, CLR_BLACK);
             break;
         case MB_ICONHAND:
-            FillDisk(hps, 0, 0, s, kRed);
+            FillDisk(hps, 0, 0, s, kSignRed);
             GpiSetColor(hps, CLR_WHITE);
             ThickLine(hps, POINTL{s / 4, s / 4}, POINTL{3 * s / 4 - 2 * u, 3 * s / 4}, 2 * u);
             ThickLine(hps, POINTL{s / 4, 3 * s / 4}, POINTL{3 * s / 4 - 2 * u, s / 4}, 2 * u);
             break;
         case MB_ICONASTERISK:
-            FillDisk(hps, 0, 0, s, kBlue);
+            FillDisk(hps, 0, 0, s, kSignBlue);
             Bar(hps, s / 2 - u, s / 5, s / 2 + u, 19 * s / 32, CLR_WHITE);
             Bar(hps, s / 2 - u, 22 * s / 32, s / 2 + u, 25 * s / 32, CLR_WHITE);
             break;
         case MB_ICONQUESTION:
-            FillDisk(hps, 0, 0, s, kBlue);
+            FillDisk(hps, 0, 0, s, kSignBlue);
             GpiSetColor(hps, CLR_WHITE);
             CentredChar(hps, s, "?");
             break;
@@ -352,9 +352,13 @@ void Look::messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const {
     }
 }
 
-const Look& CurrentLook() {
+const Look& PixelLook() {
     static const Look pixels;
     return pixels;
+}
+
+const Look& CurrentLook() {
+    return CurrentDriver().metrics().cells ? CellLook() : PixelLook();
 }
 
 }  // namespace pm

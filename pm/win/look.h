@@ -84,10 +84,23 @@ class Look {
     virtual MessageBoxSizes messageBox(const DialogUnits& u) const;
     // The message box's icon (MB_ICON*) filling cx by cy.
     virtual void messageIcon(HPS hps, LONG cx, LONG cy, ULONG kind) const;
+
+  protected:
+    // The message-box signs' colours.
+    static constexpr LONG kSignYellow = 0xF8D800, kSignRed = 0xC81E1E, kSignBlue = 0x2060C0;
+    // Rows stacked from the top inside an edge, labels and accelerators kept two average
+    // characters from the sides and four apart.
+    static MenuLayout StackRows(const std::vector<MenuRowSize>& rows, int edge, int itemHeight,
+                                int separatorHeight);
+    // The space before a pull-down's labels and after its accelerators.
+    static int MenuPad();
 };
 
-// The look of the driver in use.
+// The look of the driver in use: CellLook() when its metrics say it draws in cells,
+// else PixelLook().
 const Look& CurrentLook();
+const Look& PixelLook();
+const Look& CellLook();
 
 }  // namespace pm
 

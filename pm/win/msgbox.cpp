@@ -166,15 +166,16 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
     WinReleasePS(hps);
 
     const ULONG iconKind = flStyle & kIconMask;
-    const LONG icon = iconKind ? WinQuerySysValue(HWND_DESKTOP, SV_CXICON) : 0;
+    const LONG iconCx = iconKind ? WinQuerySysValue(HWND_DESKTOP, SV_CXICON) : 0;
+    const LONG iconCy = iconKind ? WinQuerySysValue(HWND_DESKTOP, SV_CYICON) : 0;
     const LONG mx = look.marginX, my = look.marginY;
     const LONG bw = look.buttonCx, bh = look.buttonCy, gap = look.buttonGap;
     const std::vector<USHORT> buttons = MessageBoxButtons(flStyle);
     const LONG n = static_cast<LONG>(buttons.size());
     const LONG row = n * bw + (n - 1) * gap;
     const LONG textH = t.lines * u.height;
-    const LONG contentW = (icon ? icon + mx : 0) + t.width;
-    const LONG contentH = std::max(textH, icon);
+    const LONG contentW = (iconCx ? iconCx + mx : 0) + t.width;
+    const LONG contentH = std::max(textH, iconCy);
     const LONG cx = std::max({contentW, row, (cap.xRight - cap.xLeft) + 2 * mx}) + 2 * mx;
     const LONG cy = my + bh + my + contentH + my;
     SetDialogClientSize(dlg, cx, cy);
@@ -193,11 +194,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
                                 (around.yBottom + around.yTop - w->cy) / 2});
 
     const LONG top = cy - my;
-    if (icon)
-        AddDialogControl(dlg, kIconClass, "", WS_VISIBLE | iconKind, 0xFFFF, mx, top - icon, icon,
-                         icon);
+    if (iconKind)
+        AddDialogControl(dlg, kIconClass, "", WS_VISIBLE | iconKind, 0xFFFF, mx, top - iconCy,
+                         iconCx, iconCy);
     AddDialogControl(dlg, WC_STATIC, text, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                     0xFFFF, mx + (icon ? icon + mx : 0), top - textH, t.width, textH);
+                     0xFFFF, mx + (iconCx ? iconCx + mx : 0), top - textH, t.width, textH);
     const size_t def = MessageBoxDefault(flStyle, buttons.size());
     LONG x = (cx - row) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {

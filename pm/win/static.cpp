@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "pm/win/icons.h"
 #include "pm/win/look.h"
 #include "pm/win/window.h"
 
@@ -51,9 +50,9 @@ void LoadIcon(HWND hwnd) {
     if (!d) return;
     d->icon = WinLoadPointer(HWND_DESKTOP, 0, IconIdFromText(w->text.c_str()));
     if (!d->icon || w->cx != 0 || w->cy != 0) return;
-    // No size given: the control takes the icon's.
-    const IconImage img = PointerImage(d->icon);
-    WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, img.cx, img.cy, SWP_SIZE);
+    // No size given: the control takes an icon's.
+    WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXICON),
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYICON), SWP_SIZE);
 }
 
 }  // namespace

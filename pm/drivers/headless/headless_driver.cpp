@@ -78,7 +78,7 @@ Metrics HeadlessDriver::metrics() {
     m.dblClickMs = 400;
     m.dblClickDx = m.dblClickDy = 4;
     m.dragDx = m.dragDy = 4;
-    m.iconSize = 32;
+    m.iconCx = m.iconCy = 32;
     return m;
 }
 

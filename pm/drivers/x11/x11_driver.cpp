@@ -67,7 +67,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     const int padding = static_cast<int>(std::lround(6.0 * scale));
     metrics_.titleBarHeight = fi.height() + padding;
     metrics_.menuItemHeight = fi.height() + padding;
-    metrics_.iconSize = 32;
+    metrics_.iconCx = metrics_.iconCy = 32;
     // Xt's multiClickTime, where the user has set one, is the double-click time.
     std::string name = program_invocation_short_name;
     std::string cls = name;
