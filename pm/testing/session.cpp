@@ -61,12 +61,21 @@ std::unique_ptr<Driver> CreateSessionDriver() {
                                             std::make_shared<VirtualClock>(Options{}.limitMs));
 }
 
+Options CellScreen(int cx, int cy) {
+    Options o;
+    o.cx = cx;
+    o.cy = cy;
+    o.cells = true;
+    return o;
+}
+
 Session::Session(Options options) : impl_(new Impl) {
     Impl& m = *impl_;
     m.s = std::make_shared<Screen>();
     m.s->cx = options.cx;
     m.s->cy = options.cy;
     m.s->monitors = options.monitors;
+    m.s->cells = options.cells;
     m.clock = std::make_shared<VirtualClock>(options.limitMs);
     m.bootBase = static_cast<int64_t>(options.bootMsAtStart);
     g_current = this;
@@ -275,6 +284,93 @@ bool Session::isTopEnabled(HWND top) const {
 
 const std::vector<DrawOp>& Session::drawOps() const {
     return impl_->s->ops;
+}
+
+namespace {
+
+// A top-level window's cells as the drawing recorded for it leaves them.
+struct CellPicture {
+    int cx = 0, cy = 0;
+    std::vector<char> ch;
+    std::vector<uint8_t> lines;  // directions: 1 left, 2 right, 4 up, 8 down
+    std::vector<bool> under;
+    size_t at(int x, int y) const { return static_cast<size_t>(y * cx + x); }
+};
+
+CellPicture Replay(const Screen& screen, HWND top) {
+    CellPicture p;
+    const TopState* t = screen.top(top);
+    if (!t) return p;
+    p.cx = t->rect.cx;
+    p.cy = t->rect.cy;
+    const size_t n = static_cast<size_t>(p.cx * p.cy);
+    p.ch.assign(n, ' ');
+    p.lines.assign(n, 0);
+    p.under.assign(n, false);
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < p.cx && y < p.cy; };
+    auto put = [&](int x, int y, char c) {  // fill, text and icons replace what was there
+        if (!inside(x, y)) return;
+        p.ch[p.at(x, y)] = c;
+        p.lines[p.at(x, y)] = 0;
+        p.under[p.at(x, y)] = false;
+    };
+    auto mark = [&](int x, int y, int bits) {
+        if (inside(x, y)) p.lines[p.at(x, y)] |= static_cast<uint8_t>(bits);
+    };
+    for (const DrawOp& op : screen.ops) {
+        if (op.top != top) continue;
+        switch (op.kind) {
+            case DrawOp::Fill:
+            case DrawOp::Icon:
+                for (int y = op.y; y < op.y + op.cy; ++y)
+                    for (int x = op.x; x < op.x + op.cx; ++x)
+                        put(x, y, op.kind == DrawOp::Icon ? '#' : ' ');
+                break;
+            case DrawOp::Text:
+                for (size_t k = 0; k < op.text.size(); ++k)
+                    put(op.x + static_cast<int>(k), op.y, op.text[k]);
+                break;
+            case DrawOp::Underline:
+                for (int x = op.x; x < op.x + op.cx; ++x)
+                    if (inside(x, op.y)) p.under[p.at(x, op.y)] = true;
+                break;
+            case DrawOp::Line: {  // from (x, y) to (cx, cy)
+                const int x0 = std::min(op.x, op.cx), x1 = std::max(op.x, op.cx);
+                const int y0 = std::min(op.y, op.cy), y1 = std::max(op.y, op.cy);
+                if (y0 == y1 && x0 != x1)
+                    for (int x = x0; x <= x1; ++x) mark(x, y0, (x > x0 ? 1 : 0) | (x < x1 ? 2 : 0));
+                else if (x0 == x1 && y0 != y1)
+                    for (int y = y0; y <= y1; ++y) mark(x0, y, (y > y0 ? 8 : 0) | (y < y1 ? 4 : 0));
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+std::vector<std::string> Session::picture(HWND top) const {
+    const CellPicture p = Replay(*impl_->s, top);
+    std::vector<std::string> rows;
+    for (int y = p.cy - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < p.cx; ++x) {
+            const uint8_t b = p.lines[p.at(x, y)];
+            row.push_back(!b ? p.ch[p.at(x, y)] : !(b & 12) ? '-' : !(b & 3) ? '|' : '+');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Session::underlined(HWND top) const {
+    const CellPicture p = Replay(*impl_->s, top);
+    std::string out;
+    for (int y = p.cy - 1; y >= 0; --y)
+        for (int x = 0; x < p.cx; ++x)
+            if (p.under[p.at(x, y)] && !p.lines[p.at(x, y)]) out.push_back(p.ch[p.at(x, y)]);
+    return out;
 }
 
 void Session::clearDrawOps() {

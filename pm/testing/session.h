@@ -33,7 +33,11 @@ struct Options {
     int freeTimers = 32;                   // how many WinStartTimer calls can succeed
     uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
+    bool cells = false;  // a screen of character cells, as a terminal (see headless.h)
 };
+
+// A terminal's screen: cx by cy character cells.
+Options CellScreen(int cx = 80, int cy = 24);
 
 // Installs the headless driver for the next WinInitialize; uninstalls it when destroyed.
 // One Session at a time.
@@ -98,6 +102,12 @@ class Session {
     bool isTopEnabled(HWND top) const;
     const std::vector<DrawOp>& drawOps() const;
     void clearDrawOps();
+    // In cells: what top shows, from what was drawn into it since clearDrawOps, as text
+    // rows from the top. Lines are '-' and '|', where they meet or turn '+'; an icon's
+    // cells are '#'; everything else the characters drawn.
+    std::vector<std::string> picture(HWND top) const;
+    // In cells: the characters shown underlined in top, rows from the top.
+    std::string underlined(HWND top) const;
     int presentCount(HWND top) const;  // endPaint calls for top
     bool grabbed(HWND top) const;      // popup holds the grab
     int iconWidth(HWND top) const;     // width of the icon it was given, or 0

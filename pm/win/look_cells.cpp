@@ -138,8 +138,8 @@ class Cells final : public Look {
                 break;
         }
         Fill(hps, 0, 0, cx, cy, back);
-        RECTL r{0, 0, cx, cy};
-        if (*sign) WinDrawText(hps, 1, sign, &r, fore, 0, DT_CENTER | DT_VCENTER);
+        RECTL r{0, cy / 2, cx, cy / 2 + 1};  // the upper middle row, beside the first line
+        if (*sign) WinDrawText(hps, 1, sign, &r, fore, 0, DT_CENTER | DT_TOP);
     }
 };
 

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include "pm/win/mnemonic.h"
 
 namespace harness {
 
@@ -171,18 +172,6 @@ ULONG StaticKind(const DLGITEMTEMPLATE& item) {
     return item.pszClass == WC_STATIC ? (item.flStyle & 0x000Fu) : 0;
 }
 
-char Mnemonic(const char* text) {
-    for (const char* p = text; p && *p; ++p) {
-        if (*p != '~') continue;
-        if (p[1] == '~') {  // a tilde of its own
-            ++p;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::vector<std::string> LayoutFaults(const DLGTEMPLATE& t) {
@@ -195,7 +184,7 @@ std::vector<std::string> LayoutFaults(const DLGTEMPLATE& t) {
 
     // drawn: what the user sees of it. A text control paints only its text there, the rest
     // is the dialog's own background, so its box may well reach past the dialog's edge.
-    // holds: where a group box holds controls, below its caption.
+    // holds: where a group box holds controls, inside its outline and below its caption.
     struct Part {
         std::string name;
         RECTL rect, drawn;
@@ -220,14 +209,14 @@ std::vector<std::string> LayoutFaults(const DLGTEMPLATE& t) {
                InDialog(made[i], dlg),
                {},
                {},
-               Mnemonic(item.pszText)};
+               pm::MnemonicOf(item.pszText)};
         p.drawn = p.rect;
         if (StaticKind(item) == SS_TEXT)
             p.drawn = TextBox(made[i], dlg, item.pszText,
                               item.flStyle & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM));
         if (StaticKind(item) == SS_GROUPBOX) {
-            p.holds = p.rect;
-            p.holds->yTop = TextBox(made[i], dlg, item.pszText, DT_LEFT | DT_TOP).yBottom;
+            p.holds = RECTL{p.rect.xLeft + 1, p.rect.yBottom + 1, p.rect.xRight - 1,
+                            TextBox(made[i], dlg, item.pszText, DT_LEFT | DT_TOP).yBottom};
         }
         parts.push_back(p);
     }

@@ -8,7 +8,7 @@ using namespace harness;
 
 class Layout : public ::testing::Test {
   protected:
-    Layout() {
+    explicit Layout(Options options = {}) : s(options) {
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
     }
@@ -37,6 +37,7 @@ TEST_F(Layout, TheCheckFindsEachFault) {
         {WC_BUTTON, kPush, 5, 80, 5, 40, 14, "~Out"},           // past the right edge; o again
         {WC_STATIC, kLeftText, -1, 70, 20, 60, 8, "Wide"},      // its box reaches out, its text not
         {WC_STATIC, kCentredText, -1, 5, 55, 90, 8, "Top"},     // up into the title bar
+        {WC_BUTTON, kAutoCheck, 7, 5, 41, 4, 4, "~Edge"},       // on the group's outline
     };
     static const DLGTEMPLATE faulty = {77,
                                        "Faulty",
@@ -58,8 +59,34 @@ TEST_F(Layout, TheCheckFindsEachFault) {
                                         "\"~OK\" overlaps \"~Cancel\"",
                                         "\"Group\" overlaps \"~Across\"",
                                         "\"Group\" overlaps \"~Under\"",
+                                        "\"Group\" overlaps \"~Edge\"",
                                         "\"~OK\" and \"~Out\" share a mnemonic",
                                     }));
+}
+
+// In a terminal: one unit is a character cell, and the cell look draws every outline in
+// the outermost cells of its window.
+class CellLayout : public Layout {
+  protected:
+    CellLayout() : Layout(pm::headless::CellScreen()) {}
+};
+
+TEST_F(CellLayout, InCellsEveryControlIsClearOfTheOthersAndAllButALongHelpFitTheScreen) {
+    for (USHORT id : {USHORT{IDD_ABOUT}, USHORT{IDD_OPTIONS}, USHORT{IDD_HELP}}) {
+        const DLGTEMPLATE* t = Template(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_EQ(LayoutFaults(*t), std::vector<std::string>{}) << t->pszTitle;
+        const HWND dlg =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, id, nullptr);
+        RECTL r{};
+        WinQueryWindowRect(dlg, &r);
+        WinDestroyWindow(dlg);
+        // TARVEL's Help has more lines than 24 rows hold.
+        const bool longHelp =
+            id == IDD_HELP && std::string(ProgramResources.pszProgram) == "tarvel";
+        EXPECT_EQ(r.xRight <= 80 && r.yTop <= 24, !longHelp)
+            << t->pszTitle << ": " << r.xRight << " by " << r.yTop;
+    }
 }
 
 // Help reads as paragraphs: its lines run down in their order, one line apart within a

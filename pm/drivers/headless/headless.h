@@ -5,6 +5,10 @@
 // border 1, dialog border 3, title bar 20, menu line 20; double click 400 ms, 4 pixels.
 // So a 21-character sample text measures 147 by 19 and the frame around it comes out
 // 167 wide and 22 tall.
+//
+// In cells, as a terminal: one unit is a cell, the font's characters are 1 by 1 (ascent
+// 1, descent 0); border, dialog border, title bar and menu line 1; double clicks in the
+// same cell, a drag from the next one; icons 4 by 2; the cell look.
 #ifndef PM_DRIVERS_HEADLESS_HEADLESS_H
 #define PM_DRIVERS_HEADLESS_HEADLESS_H
 
@@ -25,9 +29,10 @@ struct Monitor {
 // top-level window's coordinates (y up) and only when some of it falls inside the clip.
 // Fill: the (clipped) rectangle. Line: from (x, y) to (cx, cy), both ends drawn.
 // Text: the text's box (lower-left at the descent below the baseline). Icon: its box.
+// Underline (in cells only; in pixels it is a Line): the cells of the text it is under.
 struct DrawOp {
     HWND top;
-    enum Kind { Fill, Line, Text, Icon } kind;
+    enum Kind { Fill, Line, Text, Icon, Underline } kind;
     int x, y, cx, cy;
     uint32_t rgb;
     std::string text;

@@ -6,6 +6,9 @@
 namespace pm::headless {
 namespace {
 
+// In cells an icon takes a box of 4 by 2, whatever its picture's size.
+constexpr int kCellIconCx = 4, kCellIconCy = 2;
+
 bool Meets(IRect a, IRect b) {
     const IRect c = Intersect(a, b);
     return c.cx > 0 && c.cy > 0;
@@ -14,7 +17,7 @@ bool Meets(IRect a, IRect b) {
 // Records what is drawn, clipped as a screen would clip it.
 class RecordingCanvas final : public Canvas {
   public:
-    RecordingCanvas(Screen& s, HWND top) : s_(s), top_(top) {}
+    RecordingCanvas(Screen& s, HWND top, FontInfo font) : s_(s), top_(top), font_(font) {}
     void begin(IRect dirty) { dirty_ = clip_ = dirty; }
     void setClip(IRect r) override { clip_ = Intersect(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
@@ -30,19 +33,26 @@ class RecordingCanvas final : public Canvas {
     }
     void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override {
         if (len <= 0) return;
-        const IRect box{x, baseline - 4, len * 7, 19};
+        const IRect box{x, baseline - font_.descent, len * font_.aveCharWidth, font_.height()};
         if (!Meets(box, clip_)) return;
         s_.ops.push_back(DrawOp{top_, DrawOp::Text, box.x, box.y, box.cx, box.cy, rgb,
                                 std::string(cp437, static_cast<size_t>(len))});
     }
     void icon(int x, int y, const IconImage& img) override {
-        if (!Meets(IRect{x, y, img.cx, img.cy}, clip_)) return;
-        s_.ops.push_back(DrawOp{top_, DrawOp::Icon, x, y, img.cx, img.cy, 0, {}});
+        const IRect box{x, y, s_.cells ? kCellIconCx : img.cx, s_.cells ? kCellIconCy : img.cy};
+        if (!Meets(box, clip_)) return;
+        s_.ops.push_back(DrawOp{top_, DrawOp::Icon, x, y, box.cx, box.cy, 0, {}});
+    }
+    void underline(int x, int baseline, int len, uint32_t rgb) override {
+        if (!s_.cells) return Canvas::underline(x, baseline, len, rgb);
+        if (!Meets(IRect{x, baseline, len, 1}, clip_)) return;
+        s_.ops.push_back(DrawOp{top_, DrawOp::Underline, x, baseline, len, 1, rgb, {}});
     }
 
   private:
     Screen& s_;
     HWND top_;
+    FontInfo font_;
     IRect dirty_, clip_;
 };
 
@@ -71,6 +81,14 @@ void Screen::raise(HWND hwnd) {
 
 Metrics HeadlessDriver::metrics() {
     Metrics m;
+    if (s_->cells) {
+        m.border = m.dlgBorder = m.titleBarHeight = m.menuItemHeight = 1;
+        m.dblClickDx = m.dblClickDy = m.dragDx = m.dragDy = 0;
+        m.iconCx = kCellIconCx;
+        m.iconCy = kCellIconCy;
+        m.cells = true;
+        return m;
+    }
     m.border = 1;
     m.dlgBorder = 3;
     m.titleBarHeight = 20;
@@ -171,7 +189,7 @@ void HeadlessDriver::createTop(HWND top, const TopSpec& desc) {
     t.desc = desc;
     t.rect = desc.rect;
     s_->tops.push_back(t);
-    canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top);
+    canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top, font());
 }
 
 void HeadlessDriver::destroyTop(HWND top) {

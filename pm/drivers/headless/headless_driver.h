@@ -46,9 +46,10 @@ struct TopState {
 // What the driver shows and what waits to reach it, shared with its host.
 struct Screen {
     int cx = 1024, cy = 768;
+    bool cells = false;             // character cells, as a terminal has
     std::vector<Monitor> monitors;  // the primary one first; none: the whole screen
-    std::deque<RawEvent> events;  // delivered one per wait
-    std::vector<TopState> tops;   // z-order, bottom first
+    std::deque<RawEvent> events;    // delivered one per wait
+    std::vector<TopState> tops;     // z-order, bottom first
     std::vector<DrawOp> ops;
     int waitDepth = 0;           // waits in progress (a step may run inside one)
     HWND pressTop = NULLHANDLE;  // while a button is held its window gets the pointer
@@ -77,8 +78,8 @@ class HeadlessDriver final : public Driver {
     int screenWidth() override { return s_->cx; }
     int screenHeight() override { return s_->cy; }
     int monitors(IRect* out, int max) override;
-    FontInfo font() override { return FontInfo{15, 4, 7, 7}; }
-    int textWidth(const char*, int len) override { return len * 7; }
+    FontInfo font() override { return s_->cells ? FontInfo{1, 0, 1, 1} : FontInfo{15, 4, 7, 7}; }
+    int textWidth(const char*, int len) override { return len * font().aveCharWidth; }
     Metrics metrics() override;
     int64_t nowMs() override { return host_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
