@@ -93,10 +93,13 @@ class Canvas {
     // Text in the driver's font, starting at x with its baseline at y.
     virtual void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) = 0;
     virtual void icon(int x, int y, const IconImage& img) = 0;  // (x, y): lower-left corner
-    // Underlines len units of text drawn from x on baseline (a mnemonic, DT_UNDERSCORE).
-    // By default a line half the font's descent below the baseline, at least one unit; a
-    // cell canvas marks the cells of the baseline's row instead.
-    virtual void underline(int x, int baseline, int len, uint32_t rgb);
+    // Underlines len units of text drawn from x on baseline, in a font reaching descent
+    // below it (a mnemonic, DT_UNDERSCORE). By default a line half the descent below the
+    // baseline, at least one unit; a cell canvas marks the cells of the baseline's row.
+    virtual void underline(int x, int baseline, int len, int descent, uint32_t rgb) {
+        const int y = baseline - std::max(1, descent / 2);
+        line(x, y, x + len - 1, y, rgb);
+    }
 };
 
 enum class TopKind {

@@ -77,11 +77,6 @@ int LineBreak(const char* s, int n, int width, bool mnemonic, int& used) {
 
 }  // namespace
 
-void pm::Canvas::underline(int x, int baseline, int len, uint32_t rgb) {
-    const int y = baseline - std::max(1, CurrentDriver().font().descent / 2);
-    line(x, y, x + len - 1, y, rgb);
-}
-
 void pm::DrawIconImage(HPS hps, LONG x, LONG y, const IconImage& img) {
     if (!img.argb) return;
     if (Target t = Draw(hps)) t.canvas->icon(t.X(x), t.Y(y), img);
@@ -218,10 +213,10 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
     }
     const uint32_t fore = ResolveColor((flCmd & DT_HALFTONE) ? SYSCLR_MENUDISABLEDTEXT : clrFore);
     if (len > 0) t.canvas->text(t.X(x), t.Y(base), shown.data(), len, fore);
-    if (flCmd & DT_UNDERSCORE) t.canvas->underline(t.X(x), t.Y(base), width, fore);
+    if (flCmd & DT_UNDERSCORE) t.canvas->underline(t.X(x), t.Y(base), width, f.descent, fore);
     if (marked >= 0) {
         const int x0 = Width(shown.data(), marked), x1 = Width(shown.data(), marked + 1);
-        t.canvas->underline(t.X(x) + x0, t.Y(base), std::max(1, x1 - x0), fore);
+        t.canvas->underline(t.X(x) + x0, t.Y(base), std::max(1, x1 - x0), f.descent, fore);
     }
     return used;
 }

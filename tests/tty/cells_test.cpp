@@ -63,7 +63,7 @@ TEST(TtyCells, TextInItsBaselineRowReplacesLinesAndIsClipped) {
     EXPECT_EQ(Rows(b)[1], "\xB3xy    \xB3");
     EXPECT_EQ(b.at(2, 2).fg, 0x000080u);
     EXPECT_EQ(b.at(2, 2).bg, 0xC0C0C0u);
-    c.underline(2, 2, 1, 0x000080);
+    c.underline(2, 2, 1, 0, 0x000080);
     EXPECT_EQ(b.at(2, 2).attrs, kUnderline);
     EXPECT_EQ(b.at(3, 2).attrs, 0);
     // A paint never reaches past its dirty area.

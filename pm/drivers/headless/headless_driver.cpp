@@ -43,8 +43,8 @@ class RecordingCanvas final : public Canvas {
         if (!Meets(box, clip_)) return;
         s_.ops.push_back(DrawOp{top_, DrawOp::Icon, x, y, box.cx, box.cy, 0, {}});
     }
-    void underline(int x, int baseline, int len, uint32_t rgb) override {
-        if (!s_.cells) return Canvas::underline(x, baseline, len, rgb);
+    void underline(int x, int baseline, int len, int descent, uint32_t rgb) override {
+        if (!s_.cells) return Canvas::underline(x, baseline, len, descent, rgb);
         if (!Meets(IRect{x, baseline, len, 1}, clip_)) return;
         s_.ops.push_back(DrawOp{top_, DrawOp::Underline, x, baseline, len, 1, rgb, {}});
     }

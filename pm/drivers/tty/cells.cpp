@@ -94,7 +94,7 @@ void CellCanvas::text(int x, int baseline, const char* cp437, int len, uint32_t 
     }
 }
 
-void CellCanvas::underline(int x, int baseline, int len, uint32_t rgb) {
+void CellCanvas::underline(int x, int baseline, int len, int /*descent*/, uint32_t rgb) {
     for (int i = 0; i < len; ++i) {
         if (!inClip(x + i, baseline)) continue;
         Cell& cell = buf_->at(x + i, baseline);

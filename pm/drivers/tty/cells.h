@@ -54,7 +54,7 @@ class CellCanvas final : public Canvas {
     void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override;
     void icon(int x, int y, const IconImage& img) override;
     // Underlines len cells of the row at baseline from x.
-    void underline(int x, int baseline, int len, uint32_t rgb);
+    void underline(int x, int baseline, int len, int descent, uint32_t rgb) override;
 
   private:
     bool inClip(int x, int y) const;

@@ -65,7 +65,8 @@ Metrics TtyDriver::metrics() {
     m.dblClickMs = 400;
     m.dblClickDx = m.dblClickDy = 0;  // the same cell
     m.dragDx = m.dragDy = 0;          // one cell further is a drag
-    m.iconSize = kIconCols;
+    m.iconCx = kIconCols;
+    m.iconCy = kIconRows;
     m.cells = true;
     return m;
 }
