@@ -214,6 +214,32 @@ class Terminal {
         }
         return -1;
     }
+    // Bytes typed at the terminal one by one, each read on its own, with no reading of
+    // what the program writes meanwhile (a stalled link); returns how many went in.
+    size_t type(const std::string& bytes, int ms) {
+        size_t done = 0;
+        const int64_t end = NowMs() + ms;
+        while (done < bytes.size() && NowMs() < end) {
+            pollfd p{master_, POLLOUT, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = write(master_, bytes.data() + done, 1);
+            if (n > 0) done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+    // Whether the program ends within ms, while nothing it writes is read.
+    int waitUnread(int ms) {
+        const int64_t end = NowMs() + ms;
+        while (NowMs() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return status;
+            }
+            usleep(20 * 1000);
+        }
+        return -1;
+    }
     pid_t pid() const { return pid_; }
     const std::string& dir() const { return dir_; }
 
@@ -374,6 +400,22 @@ TEST(Vterm, LinesInUtf8OrAsciiByTheLocale) {
         EXPECT_EQ(t.wait(), 0);
         ExpectGivenBack(t);
     }
+}
+
+// Nothing reads the terminal (an ssh link that stalls) while the program has far more to
+// write than the pty holds: Ctrl+L over and over, each a whole new frame. It goes on
+// reading, and it still ends promptly on SIGTERM, through its normal teardown.
+TEST(Vterm, AStalledTerminalHoldsNothingUp) {
+    Terminal t(60, 200);
+    t.start(PM_TARVEL);
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+    const std::string redraws(3000, '\x0c');
+    EXPECT_EQ(t.type(redraws, 10000), redraws.size());  // all of it read meanwhile
+    kill(t.pid(), SIGTERM);
+    const int status = t.waitUnread(10000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Vterm, ACrashGivesTheTerminalBackFirst) {
