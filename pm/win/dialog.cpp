@@ -111,12 +111,12 @@ DialogUnits UnitsOf(HWND hwnd) {
     return u;
 }
 
-RECTL KeepOnScreen(RECTL r, LONG cxScreen, LONG cyScreen) {
+RECTL KeepOnScreen(RECTL r, const RECTL& display) {
     const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
-    LONG x = std::min(r.xLeft, cxScreen - cx);
-    x = std::max<LONG>(x, 0);
-    LONG y = std::max<LONG>(r.yBottom, 0);
-    y = std::min(y, cyScreen - cy);  // too tall: the top (title bar) stays on the screen
+    LONG x = std::min(r.xLeft, display.xRight - cx);
+    x = std::max(x, display.xLeft);
+    LONG y = std::max(r.yBottom, display.yBottom);
+    y = std::min(y, display.yTop - cy);  // too tall: the top (title bar) stays on the screen
     return RECTL{x, y, x + cx, y + cy};
 }
 
@@ -147,8 +147,11 @@ void PlaceDialog(HWND dlg, POINTL pt) {
     Window* w = Find(dlg);
     if (!w) return;
     RECTL r{pt.x, pt.y, pt.x + w->cx, pt.y + w->cy};
-    r = KeepOnScreen(r, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
-                     WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    // On the monitor that shows most of it (or the nearest), not across two.
+    RECTL display{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                  WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+    WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, pt.x, pt.y, w->cx, w->cy, &display);
+    r = KeepOnScreen(r, display);
     POINTL p{r.xLeft, r.yBottom};
     if (w->parent != HWND_DESKTOP) WinMapWindowPoints(HWND_DESKTOP, w->parent, &p, 1);
     WinSetWindowPos(dlg, NULLHANDLE, p.x, p.y, 0, 0, SWP_MOVE);

@@ -27,9 +27,10 @@ struct DialogUnits {
 };
 DialogUnits UnitsOf(HWND hwnd);
 
-// Moves a rectangle (screen pixels) as little as needed to lie on a screen of cx by cy;
-// one larger than the screen keeps its left and top edges visible (title bar first).
-RECTL KeepOnScreen(RECTL r, LONG cxScreen, LONG cyScreen);
+// Moves a rectangle (screen pixels) as little as needed to lie on a monitor (display, in
+// screen pixels); one larger than the monitor keeps its left and top edges visible (title
+// bar first).
+RECTL KeepOnScreen(RECTL r, const RECTL& display);
 
 // A hidden dialog frame, not yet sized.
 HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id);

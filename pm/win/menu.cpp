@@ -160,11 +160,13 @@ void Open(HWND button, bool keyboard) {
     if (!pd || !b) return;
     const MenuLayout l = Measure(*pd);
     const POINTL at = ScreenOrigin(b);
-    const LONG sw = CurrentDriver().screenWidth(), sh = CurrentDriver().screenHeight();
-    LONG x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, sw - l.cx));
-    LONG y = at.y - l.cy;         // below the button...
-    if (y < 0) y = at.y + b->cy;  // ...or above it when there is no room
-    y = std::clamp<LONG>(y, 0, std::max<LONG>(0, sh - l.cy));
+    // On the button's monitor.
+    RECTL mon{0, 0, CurrentDriver().screenWidth(), CurrentDriver().screenHeight()};
+    WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, at.x, at.y, b->cx, b->cy, &mon);
+    LONG x = std::clamp<LONG>(at.x, mon.xLeft, std::max<LONG>(mon.xLeft, mon.xRight - l.cx));
+    LONG y = at.y - l.cy;                   // below the button...
+    if (y < mon.yBottom) y = at.y + b->cy;  // ...or above it when there is no room
+    y = std::clamp<LONG>(y, mon.yBottom, std::max<LONG>(mon.yBottom, mon.yTop - l.cy));
     pd->sel = keyboard ? NextSelectable(*pd, -1, 1) : -1;
     M() = Mode{popup, button};
     WinSetWindowPos(popup, HWND_TOP, x, y, l.cx, l.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "pm/win/dialog.h"
 
 using namespace coretest;
 
@@ -356,6 +357,39 @@ class SmallScreen : public CoreTest {
     SmallScreen() : CoreTest(SmallScreenOptions()) {}
 };
 }  // namespace
+
+pm::headless::Options TwoMonitorOptions() {
+    pm::headless::Options o;
+    o.cx = 2048;
+    o.cy = 1024;
+    o.monitors = {{0, 0, 1024, 1024}, {1024, 256, 1024, 768}};  // the right one shorter
+    return o;
+}
+class TwoMonitors : public CoreTest {
+  protected:
+    TwoMonitors() : CoreTest(TwoMonitorOptions()) {}
+};
+
+// The pull-down and a dialog stay on the monitor their owner is on, not on the screen:
+// below the shorter monitor nothing shows them.
+TEST_F(TwoMonitors, ThePullDownAndADialogStayOnTheOwnersMonitor) {
+    HWND f = Frame("Corner", kMonitorFlags, 1500, 260, 167, 22);  // at the shorter one's foot
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    const POINTL b = s.centreOf(sys);
+    s.click(1, b.x, b.y);
+    MENUITEM mi{};
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
+    ASSERT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
+    const RECTL r = s.screenRect(mi.hwndSubMenu);
+    EXPECT_EQ(r.yBottom, s.screenRect(sys).yTop) << "no room below on its monitor: above";
+    s.key(VK_ESC);
+
+    HWND dlg = Frame("Dialog", FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, 100, 60, f);
+    pm::PlaceDialog(dlg, POINTL{1010, 240});  // across the seam and below the shorter monitor
+    const RECTL d = s.screenRect(dlg);
+    EXPECT_EQ(d.xLeft, 1024);
+    EXPECT_EQ(d.yBottom, 256);
+}
 
 TEST_F(SmallScreen, ThePullDownStaysOnTheScreen) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);

@@ -142,15 +142,19 @@ TEST(DialogPlacement, KeptOnTheScreenWithTheTitleBarFirst) {
     struct Case {
         RECTL in;
         RECTL want;
+        RECTL display = {0, 0, 1024, 768};
     } cases[] = {
         {{10, 20, 110, 70}, {10, 20, 110, 70}},          // fits: unchanged
         {{-26, -266, 225, 2}, {0, 0, 251, 268}},         // off the lower-left
         {{980, 700, 1080, 800}, {924, 668, 1024, 768}},  // off the upper-right
         {{-5, 100, 1100, 200}, {0, 100, 1105, 200}},     // wider than the screen
         {{10, -50, 60, 900}, {10, -182, 60, 768}},       // taller: top edge visible
+        // A monitor to the right of another, shorter, level at the top: its edges hold.
+        {{1000, 100, 1100, 150}, {1024, 256, 1124, 306}, {1024, 256, 2048, 1024}},
+        {{2000, 1000, 2100, 1050}, {1948, 974, 2048, 1024}, {1024, 256, 2048, 1024}},
     };
     for (const Case& c : cases) {
-        const RECTL r = pm::KeepOnScreen(c.in, 1024, 768);
+        const RECTL r = pm::KeepOnScreen(c.in, c.display);
         EXPECT_EQ(r.xLeft, c.want.xLeft);
         EXPECT_EQ(r.yBottom, c.want.yBottom);
         EXPECT_EQ(r.xRight, c.want.xRight);
