@@ -358,6 +358,17 @@ class SmallScreen : public CoreTest {
 };
 }  // namespace
 
+namespace {
+// Clicks the system-menu button; the pull-down it opens on the screen.
+bool PullDownByClick(pm::headless::Session& s, HWND sys, RECTL& r) {
+    const POINTL b = s.centreOf(sys);
+    s.click(1, b.x, b.y);
+    MENUITEM mi{};
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
+    r = s.screenRect(mi.hwndSubMenu);
+    return WinIsWindowVisible(mi.hwndSubMenu);
+}
+
 pm::headless::Options TwoMonitorOptions() {
     pm::headless::Options o;
     o.cx = 2048;
@@ -369,18 +380,15 @@ class TwoMonitors : public CoreTest {
   protected:
     TwoMonitors() : CoreTest(TwoMonitorOptions()) {}
 };
+}  // namespace
 
 // The pull-down and a dialog stay on the monitor their owner is on, not on the screen:
 // below the shorter monitor nothing shows them.
 TEST_F(TwoMonitors, ThePullDownAndADialogStayOnTheOwnersMonitor) {
     HWND f = Frame("Corner", kMonitorFlags, 1500, 260, 167, 22);  // at the shorter one's foot
     HWND sys = WinWindowFromID(f, FID_SYSMENU);
-    const POINTL b = s.centreOf(sys);
-    s.click(1, b.x, b.y);
-    MENUITEM mi{};
-    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
-    ASSERT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
-    const RECTL r = s.screenRect(mi.hwndSubMenu);
+    RECTL r{};
+    ASSERT_TRUE(PullDownByClick(s, sys, r));
     EXPECT_EQ(r.yBottom, s.screenRect(sys).yTop) << "no room below on its monitor: above";
     s.key(VK_ESC);
 
@@ -396,12 +404,8 @@ TEST_F(SmallScreen, ThePullDownStaysOnTheScreen) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 480);
     HWND f = Frame("Corner", kMonitorFlags, 600, 5, 167, 22);  // partly off the right edge
     HWND sys = WinWindowFromID(f, FID_SYSMENU);
-    const POINTL b = s.centreOf(sys);
-    s.click(1, b.x, b.y);
-    MENUITEM mi{};
-    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi));
-    ASSERT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
-    const RECTL r = s.screenRect(mi.hwndSubMenu);
+    RECTL r{};
+    ASSERT_TRUE(PullDownByClick(s, sys, r));
     EXPECT_EQ(r.xRight, 640) << "pulled back to the right edge";
     EXPECT_EQ(r.yBottom, s.screenRect(sys).yTop) << "no room below: it opens above the button";
     EXPECT_LE(r.yTop, 480);
