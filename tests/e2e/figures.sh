@@ -1,6 +1,7 @@
 # figures.sh - the figure a program shows, against the system's own: TARVEL's duration
 # against /proc/uptime (within a minute), ZOLM's megabytes against /proc/meminfo (within
-# a tenth, as memory moves). Source it; fail must be defined.
+# a tenth, as memory moves); and the fields of the record it stores. Source it; fail
+# must be defined.
 
 # check_figure PROGRAM TEXT
 check_figure() {
@@ -25,4 +26,16 @@ check_figure() {
       [ "$diff" -le $((now / 10 + 100)) ] || fail "shows $shown tenths of a MB, /proc/meminfo says $now"
       ;;
   esac
+}
+
+# The little-endian field at byte OFFSET (SIZE 2 or 4, 4 signed) of a record in hex.
+rec_field() {
+  local hex=$1 off=$(($2 * 2)) size=$3 v
+  if [ "$size" -eq 2 ]; then
+    echo $((0x${hex:off+2:2}${hex:off:2}))
+  else
+    v=$((0x${hex:off+6:2}${hex:off+4:2}${hex:off+2:2}${hex:off:2}))
+    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
+    echo "$v"
+  fi
 }

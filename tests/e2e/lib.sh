@@ -134,17 +134,6 @@ start_prog() {
 title_is_figure() { local n; n=$(win_name "$WIN"); [ -n "$n" ] && [ "$n" != "$INITIAL" ]; }
 wait_figure() { wait_for 20 title_is_figure || fail "the title never shows the figure"; }
 
-# The little-endian field at byte OFFSET (SIZE 2 or 4, 4 signed) of a record in hex.
-rec_field() {
-  local hex=$1 off=$(($2 * 2)) size=$3 v
-  if [ "$size" -eq 2 ]; then
-    echo $((0x${hex:off+2:2}${hex:off:2}))
-  else
-    v=$((0x${hex:off+6:2}${hex:off+4:2}${hex:off+2:2}${hex:off:2}))
-    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
-    echo "$v"
-  fi
-}
 
 # The frame's platform position (lower-left corner, y up): sets PX PY.
 platform_pos() {

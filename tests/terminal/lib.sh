@@ -128,4 +128,19 @@ expect_stored() {
   [ "${#REC}" -eq $((RECLEN * 2)) ] || fail "stored record is '$REC', not $RECLEN bytes"
 }
 
+# The frame's position in cells as the program keeps it (lower-left corner, y up), from
+# its outline's top-left corner on the screen: sets FX FY.
+frame_pos() {
+  local rows
+  rows=$(T display -p -t t '#{pane_height}')
+  find_text "┌" || return 1
+  FX=$((COL - 1)) FY=$((rows - ROW - 2))
+}
+# The stored position is (FX, FY).
+expect_stored_at() {
+  expect_stored
+  [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$FX $FY" ] ||
+    fail "stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4), the frame was at $FX,$FY"
+}
+
 shot() { screen >"$ARTIFACTS/$1.txt"; note "screen $ARTIFACTS/$1.txt"; }

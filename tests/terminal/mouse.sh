@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The mouse on the title, through SGR reports as a terminal sends them (and X10 ones):
-# TARVEL's right double click switches to the record and back, its left double click and middle click
-# open Options; ZOLM's right double click opens Options. Esc closes the dialog.
+# TARVEL's right double click switches to the record and back, its left double click
+# and middle click open Options; ZOLM's right double click opens Options. Esc closes
+# the dialog. A drag by the title moves the frame, and the place it is left at is
+# stored.
 # Usage: mouse.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
@@ -37,6 +39,14 @@ case "$PROG" in
     options_opens dblclick 2 "$col" "$row"
     ;;
 esac
+# A drag by the title: the core's move loop follows the motion reports, a cell at a time,
+# and the position it is left at is stored at the end.
+frame_pos
+x0=$FX y0=$FY
+mouse "$(sgr 0 "$col" "$row" M)" "$(sgr 32 $((col - 1)) "$row" M)" "$(sgr 32 $((col - 6)) $((row - 2)) M)" \
+  "$(sgr 32 $((col - 10)) $((row - 4)) M)" "$(sgr 0 $((col - 10)) $((row - 4)) m)"
+moved() { frame_pos && [ "$FX $FY" = "$((x0 - 10)) $((y0 + 4))" ]; }
+wait_for 10 moved || fail "the frame is at $FX,$FY after a drag from $x0,$y0 by -10,+4"
 T send-keys -t t C-c
 expect_ended 0
-expect_stored
+expect_stored_at

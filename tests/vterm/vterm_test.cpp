@@ -369,6 +369,50 @@ TEST(Vterm, AnIdleSecondWritesNothing) {
     EXPECT_EQ(t.wait(), 0);
 }
 
+// The colours as the terminal has them: 24-bit, the 256 or the 8 of its palette (the 16
+// are only in the table tests: Debian's base terminfo has no entry with 16); the figure
+// always stands out from the title bar behind it.
+TEST(Vterm, ColoursAsTheTerminalHasThem) {
+    struct Case {
+        const char* term;
+        const char* colorterm;
+        bool rgb;
+        int below;  // palette colours: every index below this
+    };
+    const Case cases[] = {{"xterm-256color", "truecolor", true, 0},
+                          {"xterm-256color", nullptr, false, 256},
+                          {"xterm", nullptr, false, 8}};
+    for (const Case& k : cases) {
+        Terminal t(24, 80);
+        std::vector<std::string> env = {std::string("TERM=") + k.term};
+        if (k.colorterm) env.push_back(std::string("COLORTERM=") + k.colorterm);
+        t.start(PM_TARVEL, env);
+        int r = 0, c = 0;
+        std::string figure;
+        ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << k.term;
+        t.pump(200);
+        const VTermScreenCell cell = t.cell(r, c);
+        EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) << k.term;
+        EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << k.term;
+        if (k.rgb) {
+            ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.fg)) << k.term;
+            ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.bg)) << k.term;
+            EXPECT_TRUE(cell.fg.rgb.red != cell.bg.rgb.red ||
+                        cell.fg.rgb.green != cell.bg.rgb.green ||
+                        cell.fg.rgb.blue != cell.bg.rgb.blue)
+                << k.term;
+        } else {
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << k.term;
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg)) << k.term;
+            EXPECT_LT(cell.fg.indexed.idx, k.below) << k.term;
+            EXPECT_LT(cell.bg.indexed.idx, k.below) << k.term;
+            EXPECT_NE(cell.fg.indexed.idx, cell.bg.indexed.idx) << k.term;
+        }
+        kill(t.pid(), SIGTERM);
+        EXPECT_EQ(t.wait(), 0) << k.term;
+    }
+}
+
 // The Options dialog (a left double click on TARVEL's title) has group boxes: their
 // lines are box characters under a UTF-8 locale and + - | under any other.
 TEST(Vterm, LinesInUtf8OrAsciiByTheLocale) {
