@@ -123,16 +123,21 @@ class Cells final : public Look {
         const char* sign = "";
         switch (kind) {
             case MB_ICONEXCLAMATION:
-                back = kSignYellow, fore = CLR_BLACK, sign = "!";
+                back = kSignYellow;
+                fore = CLR_BLACK;
+                sign = "!";
                 break;
             case MB_ICONHAND:
-                back = kSignRed, sign = "X";
+                back = kSignRed;
+                sign = "X";
                 break;
             case MB_ICONASTERISK:
-                back = kSignBlue, sign = "i";
+                back = kSignBlue;
+                sign = "i";
                 break;
             case MB_ICONQUESTION:
-                back = kSignBlue, sign = "?";
+                back = kSignBlue;
+                sign = "?";
                 break;
             default:
                 break;
