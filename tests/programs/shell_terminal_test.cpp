@@ -44,4 +44,34 @@ TEST_F(OnATerminal, TheFrameIsABoxAroundOneTitleRowAndItsDialogsOpenByMouseAndKe
     EXPECT_TRUE(about);
 }
 
+// Help shows its title row on the screen, and Enter closes it; TARVEL's is taller and
+// wider than the screen, so it shows its top-left part.
+TEST_F(OnATerminal, HelpShowsItsTitleRowAndEnterClosesIt) {
+    harness::Session s(pm::headless::CellScreen());
+    RECTL help{};
+    bool shown = false, closed = false;
+    s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1600, [&] { s.typeChar('h'); });
+    s.at(1700, [&] {
+        const HWND dlg = harness::Dialog(s, harness::TitleOf(IDD_HELP).c_str());
+        shown = dlg != NULLHANDLE;
+        help = s.screenRect(dlg);
+        s.key(VK_ENTER);
+    });
+    s.at(1800, [&] {
+        closed = !harness::Dialog(s, harness::TitleOf(IDD_HELP).c_str());
+        s.key(VK_ESC);
+    });
+    s.at(2000, [&] { s.key(VK_F4, 0, KC_ALT); });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    ASSERT_TRUE(shown);
+    EXPECT_GE(help.xLeft, 0);
+    EXPECT_LE(help.yTop, 24);
+    if (help.yTop - help.yBottom > 24) {
+        EXPECT_EQ(help.yTop, 24);
+    }
+    EXPECT_TRUE(closed);
+}
+
 }  // namespace
