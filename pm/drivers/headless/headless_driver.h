@@ -46,7 +46,7 @@ struct TopState {
 // What the driver shows and what waits to reach it, shared with its host.
 struct Screen {
     int cx = 1024, cy = 768;
-    bool cells = false;             // character cells, as a terminal has
+    bool cells = false;  // character cells, as a terminal has; set before the driver is made
     std::vector<Monitor> monitors;  // the primary one first; none: the whole screen
     std::deque<RawEvent> events;    // delivered one per wait
     std::vector<TopState> tops;     // z-order, bottom first
@@ -73,13 +73,15 @@ class Host {
 class HeadlessDriver final : public Driver {
   public:
     HeadlessDriver(std::shared_ptr<Screen> screen, std::shared_ptr<Host> host)
-        : s_(std::move(screen)), host_(std::move(host)) {}
+        : s_(std::move(screen)),
+          host_(std::move(host)),
+          font_(s_->cells ? FontInfo{1, 0, 1, 1} : FontInfo{15, 4, 7, 7}) {}
 
     int screenWidth() override { return s_->cx; }
     int screenHeight() override { return s_->cy; }
     int monitors(IRect* out, int max) override;
-    FontInfo font() override { return s_->cells ? FontInfo{1, 0, 1, 1} : FontInfo{15, 4, 7, 7}; }
-    int textWidth(const char*, int len) override { return len * font().aveCharWidth; }
+    FontInfo font() override { return font_; }
+    int textWidth(const char*, int len) override { return len * font_.aveCharWidth; }
     Metrics metrics() override;
     int64_t nowMs() override { return host_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
@@ -101,6 +103,7 @@ class HeadlessDriver final : public Driver {
     void deliver(const RawEvent& e, InputSink& sink);
     std::shared_ptr<Screen> s_;
     std::shared_ptr<Host> host_;
+    FontInfo font_;
     std::map<HWND, std::unique_ptr<Canvas>> canvases_;  // one per top-level window
 };
 
