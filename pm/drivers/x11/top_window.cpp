@@ -93,7 +93,6 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
     attr.colormap = conn_.colormap();
     attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                       KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
-    if (kind_ != TopKind::Popup) attr.event_mask |= PropertyChangeMask;
     if (kind_ == TopKind::Popup) {
         mask |= CWOverrideRedirect | CWSaveUnder;
         attr.override_redirect = True;
@@ -256,12 +255,13 @@ void TopWindow::setState(uint32_t flags) {
     flags &= TS_ABOVE | TS_BELOW | TS_STICKY;
     if (flags & TS_ABOVE) flags &= ~TS_BELOW;
     if (kind_ == TopKind::Popup) return;
-    if (window_ == None || !mapped_) {
+    if (window_ == None || !everMapped_) {
         state_ = flags;
         if (window_ != None && !conn_.dead()) writeState();
         return;
     }
     if (conn_.dead()) return;
+    readState();
     const Atoms& a = conn_.atoms();
     const struct {
         uint32_t flag;
@@ -303,10 +303,12 @@ void TopWindow::writeState() {
         XDeleteProperty(conn_.dpy(), window_, a.netWmDesktop);
 }
 
-// Only while the window is mapped: a window manager takes the state away when the
-// window is withdrawn, which is no choice of the user's.
+// Only once the window manager has mapped the window and until we withdraw it: before,
+// the property is ours; after, the manager takes the state away, which is no choice of
+// the user's. Read when asked, not followed: the title's changes would wake us up.
 void TopWindow::readState() {
-    if (window_ == None || !mapped_ || conn_.dead() || kind_ == TopKind::Popup) return;
+    if (window_ == None || !everMapped_ || !shown_ || conn_.dead() || kind_ == TopKind::Popup)
+        return;
     const Atoms& a = conn_.atoms();
     uint32_t flags = 0;
     for (long atom : ReadLongs(conn_, window_, a.netWmState, XA_ATOM)) {

@@ -56,7 +56,7 @@ class TopWindow {
     // (then part of the first map), or of the window manager afterwards.
     void setState(uint32_t flags);
     uint32_t state() const { return state_; }
-    // A PropertyNotify of _NET_WM_STATE or _NET_WM_DESKTOP: reads the state afresh.
+    // Reads the state afresh from the window manager's properties (a round trip).
     void readState();
 
     // What the server tells us about where the window really is.
@@ -69,7 +69,10 @@ class TopWindow {
         rect_.x = x;
         rect_.y = y;
     }
-    void noteMapped(bool mapped) { mapped_ = mapped; }
+    void noteMapped(bool mapped) {
+        mapped_ = mapped;
+        everMapped_ |= mapped;
+    }
     bool mapped() const { return mapped_; }
 
     // The size the window manager gave the window (X pixels), which may exceed ours: the
@@ -110,6 +113,7 @@ class TopWindow {
     bool inputLater_ = false;      // mapped saying it takes no input, to take it once mapped
     bool shown_ = false;
     bool mapped_ = false;
+    bool everMapped_ = false;
     std::string title_, latin1_;
     bool titled_ = false;
     std::vector<long> icon_;

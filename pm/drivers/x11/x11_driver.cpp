@@ -289,14 +289,8 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case MapNotify:
             t->noteMapped(true);
             t->allowInput();
-            t->readState();
             t->checkPlacement();
             if (t->wantsActivation) requestActivation(*t);
-            return false;
-        case PropertyNotify:
-            if (ev.xproperty.atom == conn_->atoms().netWmState ||
-                ev.xproperty.atom == conn_->atoms().netWmDesktop)
-                t->readState();
             return false;
         case UnmapNotify:
             t->noteMapped(false);
