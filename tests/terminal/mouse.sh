@@ -47,6 +47,25 @@ mouse "$(sgr 0 "$col" "$row" M)" "$(sgr 32 $((col - 1)) "$row" M)" "$(sgr 32 $((
   "$(sgr 32 $((col - 10)) $((row - 4)) M)" "$(sgr 0 $((col - 10)) $((row - 4)) m)"
 moved() { frame_pos && [ "$FX $FY" = "$((x0 - 10)) $((y0 + 4))" ]; }
 wait_for 10 moved || fail "the frame is at $FX,$FY after a drag from $x0,$y0 by -10,+4"
+# A release lost on the way: a motion report that says no button is held ends the drag,
+# and the frame stays where it was dragged to.
+frame_pos
+x0=$FX y0=$FY
+find_text "$FIGURE"
+col=$((COL + 2)) row=$ROW
+mouse "$(sgr 0 "$col" "$row" M)" "$(sgr 32 $((col - 2)) "$row" M)" "$(sgr 32 $((col - 4)) "$row" M)"
+moved() { frame_pos && [ "$FX $FY" = "$((x0 - 4)) $y0" ]; }
+wait_for 10 moved || fail "the frame is at $FX,$FY after a drag from $x0,$y0 by -4"
+mouse "$(sgr 35 $((col - 8)) "$row" M)" "$(sgr 35 $((col - 9)) "$row" M)"
+# The menu a later key opens shows that the reports before it were read (a move loop
+# still running would take the key instead).
+T send-keys -t t F10
+wait_text "Close"
+T send-keys -t t Escape
+wait_no_text "Close"
+frame_pos
+[ "$FX $FY" = "$((x0 - 4)) $y0" ] || fail "the frame followed a pointer with no button held: $FX,$FY"
+
 T send-keys -t t C-c
 expect_ended 0
 expect_stored_at
