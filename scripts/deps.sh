@@ -6,13 +6,24 @@ pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev 
       libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev libxtst-dev fonts-dejavu-core
       xvfb xserver-xephyr openbox xdotool wmctrl x11-utils imagemagick
       libncurses-dev libvterm-dev tmux
-      libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file "$@")
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+      libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file
+      # the desktops the end-to-end tests run on, and what they use there
+      fluxbox icewm xfwm4 i3 dbus-daemon xterm "$@")
+# The Wayland compositors without what they recommend (a whole desktop each); breeze is
+# the decoration kwin looks for, and Mesa's software GL the compositors draw with.
+lean=(mutter kwin-wayland breeze weston xwayland libgl1-mesa-dri)
+missing() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+mapfile -t missing < <(missing "${pkgs[@]}")
+mapfile -t missing_lean < <(missing "${lean[@]}")
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_lean[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
+  [ ${#missing[@]} -eq 0 ] || "${apt[@]}" "${missing[@]}"
+  [ ${#missing_lean[@]} -eq 0 ] || "${apt[@]}" --no-install-recommends "${missing_lean[@]}"
 fi

@@ -39,15 +39,13 @@ expect_prop "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"
 expect_prop "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"
 expect_prop "user specified location"
 expect_prop "_NET_WM_USER_TIME(CARDINAL) = 0"
-expect_prop "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0"  # openbox drew nothing around it
+expect_undecorated "$WIN"
 xprop -id "$WIN" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "no 32 by 32 _NET_WM_ICON"
 shot "$PROG-frame"
 
 # The system menu, from its button: Move, Close, two separators and the two new entries;
 # the deleted entries' mnemonics do nothing.
-win_geometry "$WIN"
-xdotool mousemove $((GX + GH / 2)) $((GY + GH / 2)) click 1
-wait_for 5 menu_open || fail "a click on the menu button opens no menu"
+open_sysmenu
 shot "$PROG-sysmenu"
 for k in r s h n x; do xdotool key "$k"; done
 win_geometry "$WIN"; geom="$GX $GY $GW $GH"
@@ -56,10 +54,16 @@ kill -0 "$PROG_PID" || fail "$PROG ended"
 xdotool key Escape
 wait_for 5 menu_closed || fail "Escape leaves the menu open"
 
-# About and Options from the keyboard: Alt+Space, then the mnemonic.
-xdotool key alt+space
-wait_for 5 menu_open || fail "Alt+Space opens no menu"
-shot "$PROG-sysmenu-keyboard"
+# About from the keyboard (Alt+Space, then the mnemonic) where the window manager leaves
+# Alt+Space to the programs, from the button elsewhere.
+if [ "$E2E_WM" = openbox-e2e ] || [ "$E2E_WM" = none ]; then
+  focus_frame
+  xdotool key alt+space
+  wait_for 5 menu_open || fail "Alt+Space opens no menu"
+  shot "$PROG-sysmenu-keyboard"
+else
+  open_sysmenu
+fi
 xdotool key a
 about=$([ "$PROG" = tarvel ] && echo "About  Tarvel" || echo "About  ZOLM")
 wait_dialog "$about"
@@ -79,8 +83,7 @@ win_geometry "$WIN"
 [ "$geom" = "$GX $GY $GW $GH" ] || fail "the frame moved or changed size: $geom -> $GX $GY $GW $GH"
 
 # Close from the menu ends the program and stores the record with the real position.
-xdotool key alt+space
-wait_for 5 menu_open || fail "Alt+Space opens no menu"
+open_sysmenu
 platform_pos "$WIN"
 xdotool key c
 expect_stored

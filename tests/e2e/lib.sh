@@ -1,19 +1,71 @@
-# lib.sh - shared by the end-to-end scripts: a private Xvfb and openbox, the program
-# under test with its own profile, waits that poll for a condition, and screenshots.
+# lib.sh - shared by the end-to-end scripts: a private X server and window manager, the
+# program under test with its own profile, waits that poll for a condition, and screenshots.
 # Source it, then call e2e_start_x. Everything started here is ended by the EXIT trap.
+#
+# E2E_WM names the desktop to run on:
+#   openbox-e2e  (the default) openbox with tests/e2e/openbox-rc.xml, which leaves
+#                Alt+Space and Alt+F4 to the programs
+#   openbox, fluxbox, icewm, xfwm4, i3
+#                that window manager on Xvfb, as its Debian package sets it up
+#   mutter, kwin, weston
+#                that Wayland compositor, headless, with the programs on its Xwayland;
+#                the whole test then runs in namespaces of its own (private.sh)
+#   none         a bare Xvfb, where the program moves its frame by itself
 set -euo pipefail
 
-for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3; do
+E2E_WM=${E2E_WM:-openbox-e2e}
+case "$E2E_WM" in
+  openbox-e2e | openbox) E2E_TOOLS=(Xvfb openbox) ;;
+  fluxbox | icewm | i3) E2E_TOOLS=(Xvfb "$E2E_WM") ;;
+  xfwm4) E2E_TOOLS=(Xvfb xfwm4 dbus-run-session) ;;
+  mutter) E2E_TOOLS=(mutter Xwayland dbus-run-session unshare wmctrl) ;;
+  kwin) E2E_TOOLS=(kwin_wayland Xwayland dbus-run-session unshare wmctrl) ;;
+  weston) E2E_TOOLS=(weston Xwayland unshare wmctrl) ;;
+  none) E2E_TOOLS=(Xvfb) ;;
+  *) echo "FAIL: unknown E2E_WM '$E2E_WM'" >&2; exit 1 ;;
+esac
+for tool in "${E2E_TOOLS[@]}" xdotool xprop xwininfo import sqlite3 ${E2E_NEEDS:-}; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
 done
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${BUILD_DIR:?BUILD_DIR must name the build directory}"
 ARTIFACTS=${ARTIFACTS:-$BUILD_DIR/artifacts}
+[ "$E2E_WM" = openbox-e2e ] || [ -n "${E2E_PRIVATE:-}" ] || ARTIFACTS=$ARTIFACTS/$E2E_WM
 mkdir -p "$ARTIFACTS"
+export BUILD_DIR ARTIFACTS E2E_WM
+
+# A compositor runs with the test in namespaces of their own: run this script again there.
+# Its status comes back through descriptor 9, not from unshare.
+case "$E2E_WM" in
+  mutter | kwin | weston)
+    if [ -z "${E2E_PRIVATE:-}" ]; then
+      unshare --pid --mount-proc --mount --net --fork true 2>/dev/null ||
+        { echo "SKIP: $E2E_WM needs pid, mount and network namespaces, which are refused here"; exit 77; }
+      status=$(mktemp)
+      E2E_PRIVATE=1 unshare --pid --mount-proc --mount --net --fork --kill-child \
+        bash "$E2E_DIR/private.sh" bash "$0" "$@" 9>"$status" || true
+      rc=$(cat "$status"); rm -f "$status"
+      exit "${rc:-1}"
+    fi
+    ;;
+esac
+
+# What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter and
+# kwin move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
+# XTEST input, so only placement is checked there).
+E2E_DRAG=1; E2E_INPUT=1
+case "$E2E_WM" in
+  mutter | kwin) E2E_DRAG= ;;
+  weston) E2E_DRAG= E2E_INPUT= ;;
+esac
+
 WORK=$(mktemp -d)
 export USER_INI=$WORK/profile.db
 export XDG_CONFIG_HOME=$WORK/config
+# A home of its own, so a window manager finds none of the user's settings, only its own.
+export HOME=$WORK/home
+mkdir -p "$HOME"
 E2E_PIDS=()
 
 e2e_cleanup() {
@@ -24,7 +76,8 @@ e2e_cleanup() {
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     wait "${E2E_PIDS[i]}" 2>/dev/null || true
   done
-  rm -rf "$WORK"
+  # A manager's helpers (xfconfd) may still be writing their settings as they go.
+  wait_for 5 rm -rf "$WORK" || true
 }
 trap e2e_cleanup EXIT
 
@@ -42,26 +95,78 @@ wait_for() {
   done
 }
 
-# A private server (a free display number chosen by Xvfb itself) and a window manager.
+# A private server of the given size and the desktop E2E_WM names on it.
 e2e_start_x() {
   local size=${1:-1024x768}
-  local fdfile=$WORK/display
-  # E2E_DEPTH: another depth than 24 (8 gives a PseudoColor default visual).
-  Xvfb -displayfd 3 -screen 0 "${size}x${E2E_DEPTH:-24}" -nolisten tcp -noreset 3>"$fdfile" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  E2E_PIDS+=("$XVFB_PID")
-  wait_for 20 test -s "$fdfile" || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n1 "$fdfile")
+  case "$E2E_WM" in
+    mutter | kwin | weston) e2e_start_compositor "$size" ;;
+    *) e2e_start_xvfb "$size" ;;
+  esac
   # X resources (e.g. "Xft.dpi: 144") straight into the root property xrdb would set.
   if [ -n "${E2E_XRDB:-}" ]; then
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$E2E_XRDB"
   fi
-  # E2E_NO_WM=1: a bare server, where the program moves its frame by itself.
-  [ -z "${E2E_NO_WM:-}" ] || return 0
-  openbox --config-file "$E2E_DIR/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
+  case "$E2E_WM" in
+    none) return 0 ;;
+    mutter | kwin | weston) ;;  # the compositor is the window manager
+    *)
+      case "$E2E_WM" in
+        openbox-e2e) openbox --config-file "$E2E_DIR/openbox-rc.xml" ;;
+        openbox) openbox --config-file /etc/xdg/openbox/rc.xml ;;
+        fluxbox | icewm) "$E2E_WM" ;;
+        # A config of the user's own, the same as the packaged one, stops the stock config's
+        # first-start wizard (which would grab the keyboard) as answering it would.
+        i3)
+          mkdir -p "$XDG_CONFIG_HOME/i3" && cp /etc/i3/config "$XDG_CONFIG_HOME/i3/config"
+          i3 -c /etc/i3/config
+          ;;
+        # xfwm4 reads its settings through xfconfd, which the session bus starts.
+        xfwm4) dbus-run-session -- xfwm4 ;;
+      esac >"$WORK/wm.log" 2>&1 &
+      E2E_PIDS+=("$!")
+      ;;
+  esac
+  wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK || fail "$E2E_WM did not start: $(tail -n5 "$WORK/wm.log")"
+  wait_for 30 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || fail "$E2E_WM not ready"
+  note "desktop: $E2E_WM on $DISPLAY, ${size}"
+}
+
+# Xvfb, on a free display number it chooses itself.
+e2e_start_xvfb() {
+  local fdfile=$WORK/display
+  # E2E_DEPTH: another depth than 24 (8 gives a PseudoColor default visual).
+  Xvfb -displayfd 3 -screen 0 "${1}x${E2E_DEPTH:-24}" -nolisten tcp -noreset 3>"$fdfile" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  E2E_PIDS+=("$XVFB_PID")
+  wait_for 20 test -s "$fdfile" || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n1 "$fdfile")
+}
+
+# A headless Wayland compositor with Xwayland, in this test's own namespaces (so its
+# display is the only one in /tmp/.X11-unix). kwin_wayland is run from a copy: the packaged
+# binary carries a file capability that exec refuses in a namespace like this one.
+e2e_start_compositor() {
+  local w=${1%x*} h=${1#*x} sock
+  case "$E2E_WM" in
+    mutter) dbus-run-session -- mutter --wayland --headless --virtual-monitor "${w}x$h" ;;
+    kwin)
+      cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+      KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- "$WORK/kwin_wayland" --virtual \
+        --xwayland --width "$w" --height "$h" --no-lockscreen
+      ;;
+    weston) weston --backend=headless-backend.so --xwayland --width="$w" --height="$h" ;;
+  esac >"$WORK/wm.log" 2>&1 &
   E2E_PIDS+=("$!")
-  wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-  wait_for 20 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_WM_MOVERESIZE' || fail "openbox not ready"
+  XVFB_PID=$!
+  # mutter names its public display first and keeps the next for its own services.
+  wait_for 60 compgen -G "/tmp/.X11-unix/X*" || fail "$E2E_WM started no Xwayland: $(tail -n5 "$WORK/wm.log")"
+  sock=$(find /tmp/.X11-unix -name 'X*' | sort -V | head -n1)
+  export DISPLAY=:${sock##*/X}
+  if [ "$E2E_WM" = mutter ]; then
+    wait_for 20 compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" || fail "mutter wrote no Xauthority"
+    XAUTHORITY=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n1)
+    export XAUTHORITY
+  fi
 }
 
 # e2e_run PROGRAM [ARGS]: starts a built program in the background; sets PROG_PID.
@@ -98,10 +203,56 @@ win_geometry() {
     /Height:/ {print "GH=" $NF}')"
 }
 
+# The window that holds $1 just below the root: the window manager's frame, or $1 itself.
+toplevel_of() {
+  local w=$1 root parent
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  while parent=$(xwininfo -children -id "$w" | awk '/Parent window id:/ {print $4}') &&
+    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+    w=$parent
+  done
+  echo "$w"
+}
+
+# Undecorated: the window manager put nothing around window $1 (no frame extents, and
+# what holds it on the root is exactly its size, with no border).
+expect_undecorated() {
+  local ext top g
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS)
+  case "$ext" in *" = "*) [ "${ext#* = }" = "0, 0, 0, 0" ] || fail "decorated by $E2E_WM: $ext" ;; esac
+  win_geometry "$1"; g="$GX $GY $GW $GH"
+  top=$(toplevel_of "$1")
+  win_geometry "$top"
+  [ "$g" = "$GX $GY $GW $GH" ] || fail "$E2E_WM holds the ${g#* * } frame in a $GW by $GH window at $GX,$GY"
+  xwininfo -id "$top" | grep -q "Border width: 0" || fail "$E2E_WM gives the frame a border"
+}
+
 # A top-level window of ours whose name is exactly $1.
 find_named() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 
-shot() { import -window root "$ARTIFACTS/$1.png"; note "screenshot $ARTIFACTS/$1.png"; }
+# A screenshot of the whole screen. Xwayland keeps no picture of its root window, so
+# there the screen is put together from each mapped top-level window, bottom to top.
+shot() {
+  local out=$ARTIFACTS/$1.png
+  if [ -z "${E2E_PRIVATE:-}" ]; then
+    import -window root "$out"
+  else
+    local args=() id x y w h n=0
+    while read -r id x y w h; do
+      import -window "$id" "$WORK/shot-$n.png" 2>/dev/null || continue
+      args+=("$WORK/shot-$n.png" -geometry "+$x+$y" -composite)
+      n=$((n + 1))
+    done < <(xwininfo -root -children | awk '/^ +0x/ {print $1}' |
+      while read -r id; do
+        xwininfo -id "$id" | awk -v id="$id" '
+          /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+          /Width:/ {w=$NF} /Height:/ {h=$NF} /Map State: IsViewable/ {v=1}
+          END {if (v && w > 1 && h > 1) print id, x, y, w, h}'
+      done)
+    convert -size "${SCREEN_W}x$SCREEN_H" xc:'#3b4a5a' "${args[@]}" "$out"
+  fi
+  note "screenshot $out"
+}
 
 # The stored record of application $1 as hex, or nothing.
 record_hex() {
@@ -190,13 +341,34 @@ focus_frame() {
   wait_for 5 frame_active || fail "a click on the frame does not activate it"
 }
 
-# Opens the Options dialog through the system menu (Alt+Space, then its mnemonic O).
+# Opens the system menu with a click on its button, at the left end of the title bar.
+# Two quick clicks at one point of the button would be a double click, which closes the
+# window, so each click lands on the other half of the button from the last.
+SYSMENU_SIDE=1
+open_sysmenu() {
+  win_geometry "$WIN"
+  SYSMENU_SIDE=$((4 - SYSMENU_SIDE))
+  xdotool mousemove $((GX + GH * SYSMENU_SIDE / 4)) $((GY + GH / 2)) click 1
+  wait_for 5 menu_open || fail "a click on the menu button opens no menu"
+}
+
+# Opens the Options dialog through the system menu and its mnemonic O.
 options_by_menu() {
-  focus_frame
-  xdotool key alt+space
-  wait_for 5 menu_open || fail "Alt+Space opens no menu"
+  open_sysmenu
   xdotool key o
   wait_dialog "$APP  Options"
+}
+
+# Moves the frame by ($1, $2) pixels the way this desktop lets a test: a drag of the
+# title bar, or where XTEST drags move nothing, the window manager asked to move it
+# (as its own pointer would). Waits until it has arrived.
+move_frame() {
+  if [ -n "$E2E_DRAG" ]; then drag_frame "$@"; return; fi
+  win_geometry "$WIN"
+  local tx=$((GX + $1)) ty=$((GY + $2))
+  wmctrl -i -r "$WIN" -e "0,$tx,$ty,-1,-1"
+  at_target() { win_geometry "$WIN"; [ "$GX" -eq "$tx" ] && [ "$GY" -eq "$ty" ]; }
+  wait_for 10 at_target || fail "$E2E_WM did not move the frame ($GX,$GY for $tx,$ty)"
 }
 
 # Program ended with status 0 and a record of the right length stored.
@@ -210,5 +382,5 @@ expect_stored() {
 # Closes the frame the way its desktop offers: the window manager's close, or on a bare
 # server (no window manager to ask) SIGTERM.
 close_frame() {
-  if [ -n "${E2E_NO_WM:-}" ]; then kill -TERM "$PROG_PID"; else "$BUILD_DIR/tests/x11/wm_close" "$WIN"; fi
+  if [ "$E2E_WM" = none ]; then kill -TERM "$PROG_PID"; else "$BUILD_DIR/tests/x11/wm_close" "$WIN"; fi
 }

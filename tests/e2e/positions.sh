@@ -2,7 +2,7 @@
 # Where the frame starts: dragged and closed, it starts again where it was left; with
 # Save position cleared it starts where it started before; with Restore checked the
 # profile entry is gone and the next start is centred again.
-# Usage: positions.sh tarvel|zolm   (BUILD_DIR in the environment; E2E_NO_WM=1 for a
+# Usage: positions.sh tarvel|zolm   (BUILD_DIR in the environment; E2E_WM=none for a
 # bare server, where the program runs its own move loop)
 source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
@@ -22,7 +22,7 @@ expect_at() {  # x y: platform position of the frame
 start_prog
 wait_figure
 platform_pos "$WIN"; centre="$PX $PY"
-drag_frame 150 -100
+move_frame 150 -100
 platform_pos "$WIN"; moved="$PX $PY"
 note "centred at $centre, dragged to $moved"
 close_frame
@@ -37,7 +37,7 @@ options_by_menu
 click_dlg 1 40 "$SAVEPOS_Y" "$DLG"
 xdotool key Escape
 wait_gone "$APP  Options"
-drag_frame -200 50
+move_frame -200 50
 close_frame
 expect_stored
 [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$moved" ] || fail "Save position cleared, yet the drag was stored"

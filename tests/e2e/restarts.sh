@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Restarts in place, on whatever desktop E2E_WM names: a first start lands centred on the
+# screen; moved and closed by the window manager, the program stores where the frame is,
+# and each of five restarts brings it back to exactly that place and stores it again, so
+# nothing the manager puts around or adds to the frame makes it creep.
+# Usage: restarts.sh tarvel|zolm   (BUILD_DIR in the environment)
+source "$(dirname "$0")/lib.sh"
+e2e_start_x 1024x768
+prog_setup "$1"
+
+# The size the program gives its frame, whatever size the manager makes the window.
+own_size() {
+  read -r OWN_W OWN_H < <(xprop -id "$WIN" WM_NORMAL_HINTS |
+    sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
+  [ -n "$OWN_W" ] || fail "no minimum size in WM_NORMAL_HINTS"
+}
+
+start_prog
+win_geometry "$WIN"
+own_size
+note "first start: $GX,$GY ${GW}x$GH (the program's size ${OWN_W}x$OWN_H)"
+shot "$PROG-first-start"
+cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
+[ "$GX $GY" = "$cx $cy" ] || fail "first start at $GX,$GY, not centred at $cx,$cy"
+[ "$GW" -ge "$OWN_W" ] && [ "$GH" -ge "$OWN_H" ] || fail "shown ${GW}x$GH, smaller than ${OWN_W}x$OWN_H"
+
+move_frame 150 -100
+platform_pos "$WIN"; want="$PX $PY"
+win_geometry "$WIN"; at="$GX $GY"
+close_frame
+expect_stored
+[ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$want" ] ||
+  fail "moved to $want, stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4)"
+
+for run in 1 2 3 4 5; do
+  start_prog
+  win_geometry "$WIN"
+  [ "$GX $GY" = "$at" ] || { shot "$PROG-restart-$run"; fail "restart $run at $GX,$GY, left at $at"; }
+  close_frame
+  expect_stored
+  [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$want" ] ||
+    fail "restart $run stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4), not $want"
+done
+note "ok: five restarts at $at"
