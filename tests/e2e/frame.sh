@@ -11,8 +11,9 @@ prog_setup "$1"
 start_prog --help -geometry 10x10+0+0 -display :0 stray
 first=$(win_name "$WIN")
 [ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
-# Started, it leaves the focus where it was.
-! wait_for 1 frame_active || fail "the frame took the focus as it started"
+# Started, it leaves the focus where it was (fluxbox gives every new window that takes
+# input the focus, whatever the window asks).
+[ "$E2E_WM" = fluxbox ] || ! wait_for 1 frame_active || fail "the frame took the focus as it started"
 
 # Centred: the frame is xRight wide and yTop + 1 tall.
 win_geometry "$WIN"

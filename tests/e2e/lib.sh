@@ -380,7 +380,8 @@ expect_stored() {
 }
 
 # Closes the frame the way its desktop offers: the window manager's close, or on a bare
-# server (no window manager to ask) SIGTERM.
+# server (no window manager to ask) and on weston (whose X window manager has no close
+# request but its own pointer's) SIGTERM, as the session's end would.
 close_frame() {
-  if [ "$E2E_WM" = none ]; then kill -TERM "$PROG_PID"; else "$BUILD_DIR/tests/x11/wm_close" "$WIN"; fi
+  if [ "$E2E_WM" = none ] || [ "$E2E_WM" = weston ]; then kill -TERM "$PROG_PID"; else "$BUILD_DIR/tests/x11/wm_close" "$WIN"; fi
 }
