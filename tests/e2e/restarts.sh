@@ -15,13 +15,16 @@ own_size() {
   [ -n "$OWN_W" ] || fail "no minimum size in WM_NORMAL_HINTS"
 }
 
+# At X,Y (top-left, X coordinates). A compositor tells the X server where it placed a
+# window a moment after it shows it, so this is polled.
+at_place() { win_geometry "$WIN"; [ "$GX $GY" = "$1 $2" ]; }
+
 start_prog
-win_geometry "$WIN"
 own_size
+cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
+wait_for 5 at_place "$cx" "$cy" || { shot "$PROG-first-start"; fail "first start at $GX,$GY, not centred at $cx,$cy"; }
 note "first start: $GX,$GY ${GW}x$GH (the program's size ${OWN_W}x$OWN_H)"
 shot "$PROG-first-start"
-cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
-[ "$GX $GY" = "$cx $cy" ] || fail "first start at $GX,$GY, not centred at $cx,$cy"
 [ "$GW" -ge "$OWN_W" ] && [ "$GH" -ge "$OWN_H" ] || fail "shown ${GW}x$GH, smaller than ${OWN_W}x$OWN_H"
 
 if [ -n "$E2E_INPUT" ]; then
@@ -46,8 +49,7 @@ fi
 
 for run in 1 2 3 4 5; do
   start_prog
-  win_geometry "$WIN"
-  [ "$GX $GY" = "$at" ] || { shot "$PROG-restart-$run"; fail "restart $run at $GX,$GY, left at $at"; }
+  wait_for 5 at_place $at || { shot "$PROG-restart-$run"; fail "restart $run at $GX,$GY, left at $at"; }
   close_frame
   expect_stored
   [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$want" ] ||
