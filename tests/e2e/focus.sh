@@ -45,4 +45,5 @@ focus_left() { ! focus_on "$TERM_WIN"; }
 click_xterm
 click_title 1
 wait_for 5 focus_on "$WIN" || fail "a click on the title bar does not activate $PROG (active $(active))"
+expect_manager_content
 note "ok"

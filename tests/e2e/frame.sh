@@ -90,4 +90,5 @@ xdotool key c
 expect_stored
 [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$PX $PY" ] ||
   fail "stored position $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4), frame was at $PX,$PY"
+expect_manager_content
 note "ok"

@@ -379,6 +379,18 @@ expect_stored() {
   [ "${#REC}" -eq $((RECLEN * 2)) ] || fail "stored record is '$REC', not $RECLEN bytes"
 }
 
+# The window manager found nothing wrong with what the program asked of it (mutter calls
+# a client whose requests carry no real time a "Buggy client", naming a window). Windows
+# of one client share the bits above the server's resource mask (0x1fffff here).
+expect_manager_content() {
+  [ -f "$WORK/wm.log" ] || return 0
+  local id
+  for id in $(grep -i "buggy client" "$WORK/wm.log" | grep -o '0x[0-9a-f]*' || true); do
+    [ $((id & ~0x1fffff)) -ne $((WIN & ~0x1fffff)) ] ||
+      fail "$E2E_WM complains of the program: $(grep -i "buggy client.*$id" "$WORK/wm.log" | head -n1)"
+  done
+}
+
 # Closes the frame the way its desktop offers: the window manager's close, or on a bare
 # server (no window manager to ask) and on weston (whose X window manager has no close
 # request but its own pointer's) SIGTERM, as the session's end would.

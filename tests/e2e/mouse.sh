@@ -101,4 +101,5 @@ case "$PROG" in
     ;;
 esac
 kill -0 "$PROG_PID" || fail "$PROG ended"
+expect_manager_content
 note "ok"
