@@ -15,12 +15,15 @@ first=$(win_name "$WIN")
 # input the focus, whatever the window asks).
 [ "$E2E_WM" = fluxbox ] || ! wait_for 1 frame_active || fail "the frame took the focus as it started"
 
-# Centred: the frame is xRight wide and yTop + 1 tall.
+# Centred: the frame is xRight wide and yTop + 1 tall (its own size, whatever size the
+# manager makes the window).
+own_size "$WIN"
 win_geometry "$WIN"
-cx=$(((SCREEN_W - GW) / 2)); cy=$(((SCREEN_H - (GH - 1)) / 2))
-[ "$GX" -eq "$cx" ] && [ "$GY" -eq $((SCREEN_H - cy - GH)) ] ||
-  fail "first start at $GX,$GY ${GW}x$GH, not centred ($cx,$((SCREEN_H - cy - GH)))"
-[ "$GH" -gt $((CHARH + 2)) ] && [ "$GH" -lt $((CHARH * 3)) ] || fail "frame height $GH for a $CHARH font"
+cx=$(((SCREEN_W - OWN_W) / 2)); cy=$(((SCREEN_H - (OWN_H - 1)) / 2))
+[ "$GX" -eq "$cx" ] && [ "$GY" -eq $((SCREEN_H - cy - OWN_H)) ] ||
+  fail "first start at $GX,$GY ${GW}x$GH, not centred ($cx,$((SCREEN_H - cy - OWN_H)))"
+[ "$OWN_H" -gt $((CHARH + 2)) ] && [ "$OWN_H" -lt $((CHARH * 3)) ] || fail "frame height $OWN_H for a $CHARH font"
+[ "$GW" -ge "$OWN_W" ] && [ "$GH" -ge "$OWN_H" ] || fail "shown ${GW}x$GH, smaller than ${OWN_W}x$OWN_H"
 
 wait_figure
 title=$(win_name "$WIN")

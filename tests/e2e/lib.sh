@@ -286,11 +286,21 @@ title_is_figure() { local n; n=$(win_name "$WIN"); [ -n "$n" ] && [ "$n" != "$IN
 wait_figure() { wait_for 20 title_is_figure || fail "the title never shows the figure"; }
 
 
-# The frame's platform position (lower-left corner, y up): sets PX PY.
+# The size the program gives its frame (the minimum in WM_NORMAL_HINTS), whatever size a
+# manager makes the window (i3 makes it at least 153 by 50): sets OWN_W OWN_H.
+own_size() {
+  read -r OWN_W OWN_H < <(xprop -id "$1" WM_NORMAL_HINTS |
+    sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
+  [ -n "${OWN_W:-}" ] || fail "no minimum size in WM_NORMAL_HINTS"
+}
+
+# The frame's platform position (lower-left corner of the program's own frame, y up):
+# sets PX PY.
 platform_pos() {
+  own_size "$1"
   win_geometry "$1"
   PX=$GX
-  PY=$((SCREEN_H - GY - GH))
+  PY=$((SCREEN_H - GY - OWN_H))
 }
 
 # A visible window of ours, other than the frame, whose name is exactly $1: sets DLG.

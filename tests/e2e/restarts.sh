@@ -8,19 +8,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 prog_setup "$1"
 
-# The size the program gives its frame, whatever size the manager makes the window.
-own_size() {
-  read -r OWN_W OWN_H < <(xprop -id "$WIN" WM_NORMAL_HINTS |
-    sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
-  [ -n "$OWN_W" ] || fail "no minimum size in WM_NORMAL_HINTS"
-}
-
 # At X,Y (top-left, X coordinates). A compositor tells the X server where it placed a
 # window a moment after it shows it, so this is polled.
 at_place() { win_geometry "$WIN"; [ "$GX $GY" = "$1 $2" ]; }
 
 start_prog
-own_size
+own_size "$WIN"
 cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
 wait_for 5 at_place "$cx" "$cy" || { shot "$PROG-first-start"; fail "first start at $GX,$GY, not centred at $cx,$cy"; }
 note "first start: $GX,$GY ${GW}x$GH (the program's size ${OWN_W}x$OWN_H)"
