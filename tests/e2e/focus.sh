@@ -24,8 +24,9 @@ TERM_WIN=$(xdotool search --onlyvisible --classname '^e2e-typing$' | head -n1)
 # XTEST moves, the manager is asked to activate it instead (as its task switcher would).
 click_xterm() {
   if [ -n "$E2E_DRAG" ]; then
+    # Near its corner: i3 tiles it over the whole screen, under the frame in the middle.
     win_geometry "$TERM_WIN"
-    xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+    xdotool mousemove $((GX + 20)) $((GY + 20)) click 1
   else
     wmctrl -i -a "$TERM_WIN"
   fi

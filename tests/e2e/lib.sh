@@ -277,8 +277,14 @@ prog_setup() {
 # Starts the program (with any arguments given) and waits for its frame (sets PROG_PID, WIN).
 start_prog() {
   e2e_run "$PROG" "$@"
-  wait_for 30 sh -c "xdotool search --onlyvisible --classname '^$PROG\$' | grep -q ." ||
-    fail "$PROG shows no window: $(cat "$WORK/$PROG.err")"
+  wait_for 30 sh -c "xdotool search --onlyvisible --classname '^$PROG\$' | grep -q ." || {
+    local w
+    for w in $(xdotool search --classname "^$PROG\$"); do
+      note "window $w: $(xwininfo -id "$w" | grep -E 'Map State|geometry') $(xprop -id "$w" WM_STATE WM_HINTS | tr '\n\t' '  ')"
+    done
+    note "$E2E_WM says: $(tail -n5 "$WORK/wm.log" 2>/dev/null)"
+    fail "$PROG shows no window ($(kill -0 "$PROG_PID" 2>/dev/null && echo running || echo ended)): $(cat "$WORK/$PROG.err")"
+  }
   WIN=$(xdotool search --onlyvisible --classname "^$PROG\$" | head -n1)
 }
 
@@ -304,9 +310,18 @@ platform_pos() {
 }
 
 # A visible window of ours, other than the frame, whose name is exactly $1: sets DLG.
+# The dialog also has the keyboard focus, as one the user opened does: until then some
+# managers (xfwm4) hold a click on it for themselves, and a key could overtake the click.
 wait_dialog() {
   wait_for 10 sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "no dialog \"$1\""
   DLG=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
+  wait_for 10 has_focus "$DLG" || fail "the dialog \"$1\" does not take the focus (on $(xdotool getwindowfocus))"
+}
+# Window $1, or a window inside it, has the keyboard focus.
+has_focus() {
+  local f
+  f=$(xdotool getwindowfocus) || return 1
+  [ "$(($(toplevel_of "$f")))" -eq "$(($(toplevel_of "$1")))" ]
 }
 wait_gone() {
   wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "\"$1\" stays open"
@@ -320,14 +335,22 @@ click_dlg() {
 }
 
 # Clicks or double-clicks button $1 on the frame's title bar, away from the menu button.
-click_title() { win_geometry "$WIN"; xdotool mousemove $((GX + GW * 2 / 3)) $((GY + GH / 2)) click "$@"; }
+click_title() { frame_picture; xdotool mousemove $((FX + OWN_W * 2 / 3)) $((FY + OWN_H / 2)) click "$@"; }
+
+# Where the frame shows itself inside its window: the program's own frame, in the middle of
+# a window the manager made larger (i3). Sets FX FY (top-left), OWN_W OWN_H, and GX GY GW GH.
+frame_picture() {
+  own_size "$WIN"
+  win_geometry "$WIN"
+  FX=$((GX + (GW - OWN_W) / 2)) FY=$((GY + (GH - OWN_H) / 2))
+}
 
 # Drags the frame by its title bar by ($1, $2) pixels (X directions) and waits until it
 # has arrived, whoever moves it (the window manager or the program's own loop).
 drag_frame() {
   local dx=$1 dy=$2 i
-  win_geometry "$WIN"
-  local tx=$((GX + dx)) ty=$((GY + dy)) px=$((GX + GW * 2 / 3)) py=$((GY + GH / 2))
+  frame_picture
+  local tx=$((GX + dx)) ty=$((GY + dy)) px=$((FX + OWN_W * 2 / 3)) py=$((FY + OWN_H / 2))
   xdotool mousemove "$px" "$py" mousedown 1
   for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((px + dx * i / 8)) $((py + dy * i / 8)); done
   at_target() {
@@ -356,9 +379,9 @@ focus_frame() {
 # window, so each click lands on the other half of the button from the last.
 SYSMENU_SIDE=1
 open_sysmenu() {
-  win_geometry "$WIN"
+  frame_picture
   SYSMENU_SIDE=$((4 - SYSMENU_SIDE))
-  xdotool mousemove $((GX + GH * SYSMENU_SIDE / 4)) $((GY + GH / 2)) click 1
+  xdotool mousemove $((FX + OWN_H * SYSMENU_SIDE / 4)) $((FY + OWN_H / 2)) click 1
   wait_for 5 menu_open || fail "a click on the menu button opens no menu"
 }
 

@@ -14,7 +14,10 @@ wait_figure
 # A dialog's lower-left corner is the template's (x, y) in dialog units from its owner's.
 expect_placed() {  # dialog owner x_du y_du
   local ox oy
-  win_geometry "$2"; ox=$GX; oy=$((GY + GH))
+  # The frame's lower-left corner is its own frame's, in a window the manager may make
+  # larger.
+  if [ "$2" = "$WIN" ]; then platform_pos "$WIN"; ox=$PX; oy=$((SCREEN_H - PY))
+  else win_geometry "$2"; ox=$GX; oy=$((GY + GH)); fi
   win_geometry "$1"
   local ex=$((ox + $3 * AVE / 4)) ey=$((oy - $4 * CHARH / 8))
   # kept on the screen

@@ -35,6 +35,7 @@ start_prog
 expect_at $moved
 options_by_menu
 click_dlg 1 40 "$SAVEPOS_Y" "$DLG"
+shot "$PROG-save-position-cleared"
 xdotool key Escape
 wait_gone "$APP  Options"
 move_frame -200 50

@@ -65,6 +65,7 @@ wmctrl -i -r "$WIN" -b "add,$list"
 wait_for 5 has_states yes || fail "$E2E_WM did not set $list"
 options_by_menu
 click_dlg 1 40 "$RESTORE_Y" "$DLG"
+shot "$PROG-state-restore-checked"
 xdotool key Escape
 wait_gone "$APP  Options"
 close_frame
