@@ -29,6 +29,16 @@ for how in menu C-c C-c+reports TERM INT HUP; do
   note "$how: stored $REC"
 done
 
+# What the window manager on X keeps of the frame (here: above the others) outlives a run
+# in the terminal.
+sqlite3 "$USER_INI" "INSERT OR REPLACE INTO profile VALUES ('$APP', 'ManagerState', X'01000000')"
+start_prog "$1"
+wait_figure
+T send-keys -t t C-c
+expect_ended 0
+state=$(sqlite3 "$USER_INI" "SELECT hex(value) FROM profile WHERE app='$APP' AND key='ManagerState'")
+[ "$state" = 01000000 ] || fail "the window manager's state is '$state' after a run in the terminal"
+
 # Suspended and continued by the shell's job control.
 start_prog "$1"
 wait_figure

@@ -77,6 +77,14 @@ int64_t TtyDriver::nowMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The stacking, bottom first: windows kept below, the others, those kept above, and
+// popups above everything.
+constexpr int kLayers = 4;
+int TtyDriver::Layer(const Top& t) {
+    if (t.kind == TopKind::Popup) return 3;
+    return (t.state & TS_ABOVE) ? 2 : (t.state & TS_BELOW) ? 0 : 1;
+}
+
 TtyDriver::Top* TtyDriver::find(HWND hwnd) {
     for (auto& t : tops_)
         if (t->hwnd == hwnd) return t.get();
@@ -149,6 +157,18 @@ void TtyDriver::activateTop(HWND top) {
     if (Top* t = find(top); t && t->kind != TopKind::Popup) raiseTop(top);
 }
 
+void TtyDriver::setTopState(HWND top, uint32_t flags) {
+    if (Top* t = find(top)) {
+        t->state = flags;
+        dirty_ = true;
+    }
+}
+
+uint32_t TtyDriver::topState(HWND top) {
+    const Top* t = find(top);
+    return t ? t->state : 0;
+}
+
 Canvas* TtyDriver::beginPaint(HWND top, IRect dirty) {
     Top* t = find(top);
     if (!t) return nullptr;
@@ -171,9 +191,9 @@ void TtyDriver::grab(HWND top, bool on) {
 
 void TtyDriver::compose() {
     screen_.reset(cols_, rows_);
-    for (int pass = 0; pass < 2; ++pass)  // popups above everything else
+    for (int pass = 0; pass < kLayers; ++pass)
         for (auto& t : tops_) {
-            if (!t->visible || (t->kind == TopKind::Popup) != (pass == 1)) continue;
+            if (!t->visible || Layer(*t) != pass) continue;
             const IRect r = t->rect;
             for (int y = 0; y < t->buf.cy; ++y) {
                 const int row = rows_ - 1 - (r.y + y);
@@ -322,10 +342,10 @@ TtyDriver::Top* TtyDriver::pointerTop(int x, int y) {
         if ((*it)->visible && (*it)->grab) return it->get();
     if (buttons_)
         if (Top* t = find(pressTop_)) return t;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = kLayers - 1; pass >= 0; --pass)
         for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
             Top& t = **it;
-            if (!t.visible || (t.kind == TopKind::Popup) != (pass == 0)) continue;
+            if (!t.visible || Layer(t) != pass) continue;
             if (x >= t.rect.x && y >= t.rect.y && x < t.rect.x + t.rect.cx &&
                 y < t.rect.y + t.rect.cy)
                 return &t;

@@ -44,6 +44,10 @@ class TtyDriver final : public Driver {
     void showTop(HWND top, bool visible) override;
     void setTopTitle(HWND top, const char* cp437) override;
     void activateTop(HWND top) override;
+    // Above and below are kept in the stacking; all of the state is kept as given, so a
+    // run in the terminal hands back what a run on X stored.
+    void setTopState(HWND top, uint32_t flags) override;
+    uint32_t topState(HWND top) override;
     Canvas* beginPaint(HWND top, IRect dirty) override;
     void endPaint(HWND top) override;
     void grab(HWND top, bool on) override;
@@ -55,6 +59,7 @@ class TtyDriver final : public Driver {
         IRect rect;
         bool visible = false;
         bool grab = false;
+        uint32_t state = 0;  // TS_*
         CellBuffer buf;
         std::unique_ptr<CellCanvas> canvas;
     };
@@ -63,6 +68,7 @@ class TtyDriver final : public Driver {
         int64_t at;
     };
 
+    static int Layer(const Top& t);
     Top* find(HWND hwnd);
     void raiseTop(HWND hwnd);
     void present(InputSink& sink);
