@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ class Terminal {
         }
         if (master_ >= 0) close(master_);
         vterm_free(vt_);
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
     // Starts program with env ("NAME=value", or "NAME" to unset) over a clean base.
