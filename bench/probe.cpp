@@ -124,6 +124,7 @@ int64_t SumRunNs(const std::vector<pid_t>& pids) {
 
 struct Memory {
     long rssKb = -1, pssKb = -1, ussKb = -1;  // USS: Private_Clean + Private_Dirty
+    long dirtyKb = -1;                        // the part no other process can share
     std::string byMapping;                    // "name:kB,..." of private memory, largest first
 };
 
@@ -145,6 +146,7 @@ Memory ReadMemory(pid_t pid) {
         if (long v = Field(line, "Private_Dirty:"); v >= 0) dirty = v;
     }
     if (clean >= 0 && dirty >= 0) m.ussKb = clean + dirty;
+    m.dirtyKb = dirty;
     // The same by mapping: a header line (address range, ..., path) and then its fields.
     std::vector<std::pair<std::string, long>> maps;
     std::ifstream smaps(dir + "/smaps");
@@ -555,6 +557,7 @@ int main(int argc, char** argv) {
     out += " rss_kb=" + (mem.rssKb >= 0 ? std::to_string(mem.rssKb) : na);
     out += " pss_kb=" + (mem.pssKb >= 0 ? std::to_string(mem.pssKb) : na);
     out += " uss_kb=" + (mem.ussKb >= 0 ? std::to_string(mem.ussKb) : na);
+    out += " dirty_kb=" + (mem.dirtyKb >= 0 ? std::to_string(mem.dirtyKb) : na);
     out += " uss_maps=" + (mem.byMapping.empty() ? na : mem.byMapping);
     out += " start_cpu_ms=" + (startC.ok ? Fmt(static_cast<double>(startC.runNs) / 1e6) : na);
     out +=

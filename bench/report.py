@@ -190,7 +190,8 @@ def live_report(rows, idle, settle):
 
     # The headline: each program against its own floor, next to xclock.
     figures = [("start to first map, ms", "map_ms", 1, None),
-               ("USS, MiB", "uss_kb", 2, mib), ("PSS, MiB", "pss_kb", 2, mib),
+               ("USS, MiB", "uss_kb", 2, mib), ("  of it dirty (never shared), MiB", "dirty_kb", 2, mib),
+               ("PSS, MiB", "pss_kb", 2, mib),
                ("RSS, MiB", "rss_kb", 2, mib),
                ("CPU over an idle minute, ms", "quiet_cpu_ms_min", 2, None),
                ("X server CPU over an idle minute, ms", "xcpu_ms_min", 2, None),
@@ -280,7 +281,7 @@ def live_report(rows, idle, settle):
         out.append(f"What the desktop pays: openbox and tint2 in their packaged configuration, one round, "
                    f"idle window {idle} s; CPU ms a minute")
         out.append(f"{'program':<28}{'client':>9}{'X server':>10}{'WM+taskbar':>12}{'desktop':>9}{'x xclock':>10}"
-                   f"{'USS MiB':>9}")
+                   f"{'USS MiB':>9}{'dirty':>7}")
         total = lambda r: None if num(r, "xcpu_ms_min") is None or num(r, "dcpu_ms_min") is None \
             else num(r, "xcpu_ms_min") + num(r, "dcpu_ms_min")
         ref = total(desk[REFERENCE]) if REFERENCE in desk else None
@@ -291,7 +292,7 @@ def live_report(rows, idle, settle):
             t = total(r)
             out.append(f"{name(p):<28}{fmt(num(r, 'cpu_ms_min'), 2):>9}{fmt(num(r, 'xcpu_ms_min'), 2):>10}"
                        f"{fmt(num(r, 'dcpu_ms_min'), 2):>12}{fmt(t, 2):>9}"
-                       f"{fmt(t / ref if t is not None and ref else None, 3):>10}{fmt(mib(num(r, 'uss_kb')), 2):>9}")
+                       f"{fmt(t / ref if t is not None and ref else None, 3):>10}{fmt(mib(num(r, 'uss_kb')), 2):>9}{fmt(mib(num(r, 'dirty_kb')), 2):>7}")
         out.append("")
 
     # What a missed target went to.
@@ -327,6 +328,8 @@ def live_report(rows, idle, settle):
                                                     for k in keys[:8]))
                     out.append(f"      (function by function: {startup.get(p)})")
             elif what.startswith("USS"):
+                out.append("    (a library's clean pages count as private while no other process on the machine "
+                           "maps them: on a machine running other programs, USS moves from run to run)")
                 for q in (p, REFERENCE):
                     r = desk.get(q) if "desktop" in what else by.get((rounds[0], q))
                     maps = counts(r.get("uss_maps")) if r else {}

@@ -5,7 +5,7 @@
 # Usage: bash bench/run.sh [--quick] [--rounds N] [--idle S] [--record S] [--no-live] [--no-callgrind]
 #
 #   (default)       3 rounds, a 60 s idle window per program and round, requests recorded
-#                   for 30 s in the first round, one round on a desktop: about 27 minutes
+#                   for 20 s in the first round, one round on a desktop: about 27 minutes
 #   --quick         2 rounds, 10 s idle windows, figures 3 s after the start, 5 s of
 #                   recording, xload and "Xvfb alone" left out: about 4.5 minutes
 #   --rounds N      rounds of the live part
@@ -25,7 +25,7 @@ main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
-rounds=3 idle=60 record=30 settle=5 peers="xclock xload" alone=1 live=1 callgrind=1
+rounds=3 idle=60 record=20 settle=5 peers="xclock xload" alone=1 live=1 callgrind=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) rounds=2 idle=10 record=5 settle=3 peers=xclock alone=0 ;;
@@ -133,12 +133,13 @@ if [ "$live" = 1 ]; then
   for i in $(seq 0 $((n - 1))); do run_one "${names[$i]}" "${cmds[$i]}" 0 0 0 >/dev/null; done
 
   if [ "$alone" = 1 ]; then
-    echo "Xvfb alone over ${idle} s (the server's own idle cost)" >&2
+    s=$((idle < 30 ? idle : 30))
+    echo "Xvfb alone over ${s} s (the server's own idle cost)" >&2
     xvfb_start
     sleep 1
-    a=$(schedstat_ms "$xpid"); sleep "$idle"; b=$(schedstat_ms "$xpid")
+    a=$(schedstat_ms "$xpid"); sleep "$s"; b=$(schedstat_ms "$xpid")
     xvfb_stop
-    echo "round=0 prog=Xvfb-alone xcpu_ms_min=$(awk -v a="$a" -v b="$b" -v s="$idle" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')" >>"$raw"
+    echo "round=0 prog=Xvfb-alone xcpu_ms_min=$(awk -v a="$a" -v b="$b" -v s="$s" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')" >>"$raw"
   fi
 
   for r in $(seq 1 "$rounds"); do
