@@ -1,11 +1,13 @@
 // The X11 driver against a private Xvfb, with a recording sink in place of the core:
-// input arrives with the platform's button numbers and y-up coordinates, the window
+// input made through XTEST, as a user makes it, arrives with the platform's button
+// numbers and y-up coordinates, the window
 // manager's close and ending signals reach the sink, titles reach the server only when
 // they change, and a lost server ends the loop through quit().
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -34,6 +36,9 @@ struct Recorder : InputSink {
     int motions = 0;
     void motion(HWND, int, int, uint32_t, int64_t) override { ++motions; }
     void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
+        // Presses of keys that make characters or commands; releases and the modifier
+        // keys themselves are left out.
+        if ((kc & KC_KEYUP) || vk == VK_SHIFT || vk == VK_ALT || vk == VK_CTRL) return;
         events.push_back("key " + std::to_string(vk) + " " + std::to_string(ch) + " kc " +
                          std::to_string(kc));
     }
@@ -85,26 +90,36 @@ class X11DriverTest : public ::testing::Test {
     void pump(int ms, F done) {
         for (int i = 0; i < ms / 10 && !done(); ++i) driver_->wait(driver_->nowMs() + 10, sink_);
     }
-    void send(XEvent ev, long mask) {
+    // What a window manager sends the window (a client message).
+    void send(XEvent ev) {
         ev.xany.window = win_;
-        XSendEvent(peer_, win_, False, mask, &ev);
+        XSendEvent(peer_, win_, False, NoEventMask, &ev);
         XFlush(peer_);
     }
+    // Input as a user makes it, through XTEST: the pointer moved to (x, y) of the window,
+    // the modifiers of state held around the button or key.
+    void modifiers(unsigned state, bool down) {
+        if (state & ShiftMask)
+            XTestFakeKeyEvent(peer_, XKeysymToKeycode(peer_, XK_Shift_L), down, CurrentTime);
+        if (state & Mod1Mask)
+            XTestFakeKeyEvent(peer_, XKeysymToKeycode(peer_, XK_Alt_L), down, CurrentTime);
+    }
     void button(int type, unsigned xbutton, int x, int y, unsigned state) {
-        XEvent ev{};
-        ev.type = type;
-        ev.xbutton.button = xbutton;
-        ev.xbutton.x = x;
-        ev.xbutton.y = y;
-        ev.xbutton.state = state;
-        send(ev, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
+        Window child;
+        int rx = 0, ry = 0;
+        XTranslateCoordinates(peer_, win_, DefaultRootWindow(peer_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(peer_, -1, rx, ry, CurrentTime);
+        modifiers(state, true);
+        XTestFakeButtonEvent(peer_, xbutton, type == ButtonPress, CurrentTime);
+        modifiers(state, false);
+        XFlush(peer_);
     }
     void key(KeySym sym, unsigned state) {
-        XEvent ev{};
-        ev.type = KeyPress;
-        ev.xkey.keycode = XKeysymToKeycode(peer_, sym);
-        ev.xkey.state = state;
-        send(ev, KeyPressMask);
+        modifiers(state, true);
+        XTestFakeKeyEvent(peer_, XKeysymToKeycode(peer_, sym), True, CurrentTime);
+        XTestFakeKeyEvent(peer_, XKeysymToKeycode(peer_, sym), False, CurrentTime);
+        modifiers(state, false);
+        XFlush(peer_);
     }
     int countChanges(Atom prop, int ms) {
         int n = 0;
@@ -149,18 +164,33 @@ TEST_F(X11DriverTest, ButtonsAreRenumberedAndYIsUp) {
     button(ButtonPress, Button1, 5, 0, 0);  // top row
     button(ButtonRelease, Button1, 5, 0, 0);
     button(ButtonPress, Button3, 6, 19, ShiftMask);  // bottom row, right button
-    button(ButtonPress, Button2, 7, 10, Mod1Mask);   // middle button
-    button(ButtonPress, 4, 7, 10, 0);                // the wheel: nothing
-    ASSERT_EQ(until(4), 4u);
-    EXPECT_EQ(sink_.events[0], "button 7 5,19 1 down kc 0");
-    EXPECT_EQ(sink_.events[1], "button 7 5,19 1 up kc 0");
-    EXPECT_EQ(sink_.events[2], "button 7 6,0 2 down kc " + std::to_string(KC_SHIFT));
-    EXPECT_EQ(sink_.events[3], "button 7 7,9 3 down kc " + std::to_string(KC_ALT));
+    button(ButtonRelease, Button3, 6, 19, 0);
+    button(ButtonPress, Button2, 7, 10, Mod1Mask);  // middle button
+    button(ButtonRelease, Button2, 7, 10, 0);
+    button(ButtonPress, 4, 7, 10, 0);  // the wheel: nothing
+    button(ButtonRelease, 4, 7, 10, 0);
+    auto buttons = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : sink_.events)
+            if (e.rfind("button", 0) == 0) out.push_back(e);
+        return out;
+    };
+    pump(1000, [&] { return buttons().size() >= 6; });
+    const std::vector<std::string> seen = buttons();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0], "button 7 5,19 1 down kc 0");
+    EXPECT_EQ(seen[1], "button 7 5,19 1 up kc 0");
+    EXPECT_EQ(seen[2], "button 7 6,0 2 down kc " + std::to_string(KC_SHIFT));
+    EXPECT_EQ(seen[3], "button 7 6,0 2 up kc 0");
+    EXPECT_EQ(seen[4], "button 7 7,9 3 down kc " + std::to_string(KC_ALT));
+    EXPECT_EQ(seen[5], "button 7 7,9 3 up kc 0");
     pump(100, [] { return false; });
-    EXPECT_EQ(sink_.events.size(), 4u);
+    EXPECT_EQ(buttons().size(), 6u);
 }
 
 TEST_F(X11DriverTest, KeysCarryVirtualKeysCharactersAndModifiers) {
+    XSetInputFocus(peer_, win_, RevertToParent, CurrentTime);
+    XSync(peer_, False);
     key(XK_space, Mod1Mask);
     key(XK_F4, Mod1Mask);
     key(XK_a, 0);
@@ -181,7 +211,7 @@ TEST_F(X11DriverTest, DeleteWindowAndEndingSignals) {
     ev.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
-    send(ev, NoEventMask);
+    send(ev);
     ASSERT_EQ(until(1), 1u);
     EXPECT_EQ(sink_.events[0], "close 7");
     kill(getpid(), SIGTERM);  // blocked by the driver, read through its signal fd
