@@ -1,8 +1,8 @@
 // The X11 driver against a private Xvfb, with a recording sink in place of the core:
 // input made through XTEST, as a user makes it, arrives with the platform's button
-// numbers and y-up coordinates, the window
-// manager's close and ending signals reach the sink, titles reach the server only when
-// they change, and a lost server ends the loop through quit().
+// numbers and y-up coordinates, the window manager's close and ending signals reach the
+// sink, titles reach the server only when they change, and a lost server ends the loop
+// through quit().
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
