@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pm::x11 {
+namespace pm {
 namespace {
 
 TEST(Cp437, KnownCharactersConvertBothWays) {
@@ -33,4 +33,4 @@ TEST(Cp437, TextsBecomeUtf8AndLatin1) {
 }
 
 }  // namespace
-}  // namespace pm::x11
+}  // namespace pm

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pm::x11 {
+namespace pm {
 namespace {
 
 // The upper half of IBM code page 437. The lower half is ASCII, with the C0 controls
@@ -68,4 +68,4 @@ std::string Cp437ToLatin1(const char* text, int len) {
     return out;
 }
 
-}  // namespace pm::x11
+}  // namespace pm

@@ -1,12 +1,13 @@
 // cp437.h - code page 437, the character set of every text crossing the driver
-// interface, and its conversion to and from Unicode at the X11 boundary.
+// interface, and its conversion to and from Unicode where a driver meets its X server or
+// terminal.
 #ifndef PM_DRIVERS_COMMON_CP437_H
 #define PM_DRIVERS_COMMON_CP437_H
 
 #include <cstdint>
 #include <string>
 
-namespace pm::x11 {
+namespace pm {
 
 char32_t Cp437ToUnicode(uint8_t ch);
 // The code page 437 character for a Unicode code point, or 0 when it has none.
@@ -16,6 +17,6 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Latin-1 for the ICCCM's STRING properties; what Latin-1 lacks becomes '?'.
 std::string Cp437ToLatin1(const char* text, int len);
 
-}  // namespace pm::x11
+}  // namespace pm
 
 #endif  // PM_DRIVERS_COMMON_CP437_H

@@ -127,7 +127,7 @@ Result CharKey(size_t used, char32_t cp, uint32_t kc) {
         if (cp <= 0x1A) return KeyOf(used, 0, static_cast<uint16_t>('a' + cp - 1), kc | KC_CTRL);
         return Skip(used);
     }
-    const uint8_t ch = x11::UnicodeToCp437(cp);
+    const uint8_t ch = UnicodeToCp437(cp);
     if (!ch) return Skip(used);
     return KeyOf(used, 0, ch, kc);
 }

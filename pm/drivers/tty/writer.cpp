@@ -38,7 +38,7 @@ char AsciiGlyph(uint8_t ch) {
             break;
     }
     if (ch >= 0xB4 && ch <= 0xDA) return '+';  // corners, tees and crosses
-    const char32_t cp = x11::Cp437ToUnicode(ch);
+    const char32_t cp = Cp437ToUnicode(ch);
     return cp >= 0x20 && cp < 0x7F ? static_cast<char>(cp) : '?';
 }
 
@@ -56,7 +56,7 @@ void AppendGlyph(std::string& out, uint8_t ch, bool utf8) {
         return;
     }
     if (utf8)
-        x11::AppendUtf8(out, x11::Cp437ToUnicode(ch));
+        AppendUtf8(out, Cp437ToUnicode(ch));
     else
         out += AsciiGlyph(ch);
 }
