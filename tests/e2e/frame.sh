@@ -58,6 +58,18 @@ kill -0 "$PROG_PID" || fail "$PROG ended"
 xdotool key Escape
 wait_for 5 menu_closed || fail "Escape leaves the menu open"
 
+# F10 and Shift+Esc open it too, where the window manager leaves them to programs (icewm
+# keeps Shift+Esc for its own window menu).
+keys=(F10 shift+Escape)
+[ "$E2E_WM" != icewm ] || keys=(F10)
+for k in "${keys[@]}"; do
+  focus_frame
+  xdotool key "$k"
+  wait_for 5 menu_open || fail "$k opens no menu on $E2E_WM"
+  xdotool key Escape
+  wait_for 5 menu_closed || fail "Escape leaves the menu open"
+done
+
 # About from the keyboard (Alt+Space, then the mnemonic) where the window manager leaves
 # Alt+Space to the programs, from the button elsewhere.
 if [ "$E2E_WM" = openbox-e2e ] || [ "$E2E_WM" = none ]; then
@@ -75,6 +87,10 @@ dprops=$(xprop -id "$DLG")
 grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$WIN")" <<<"$dprops" ||
   fail "About is not transient for the frame"
 grep -q "_NET_WM_WINDOW_TYPE_DIALOG" <<<"$dprops" || fail "About is not a dialog window"
+# Out of the taskbar and the pager, with the program's icon where a manager shows one.
+grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$dprops" && grep -q "_NET_WM_STATE_SKIP_PAGER" <<<"$dprops" ||
+  fail "About is not kept out of the taskbar and pager: $(grep _NET_WM_STATE <<<"$dprops")"
+xprop -id "$DLG" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "About has no 32 by 32 _NET_WM_ICON"
 shot "$PROG-about"
 xdotool key Return
 wait_gone "$about"
