@@ -8,9 +8,16 @@ e2e_start_x 1024x768
 prog_setup "$1"
 
 # Arguments are ignored: none of these moves, sizes or stops it.
-start_prog --help -geometry 10x10+0+0 -display :0 stray
-first=$(win_name "$WIN")
+# The first title is read as soon as the window has one, before a slow manager shows it.
+e2e_run "$PROG" --help -geometry 10x10+0+0 -display :0 stray
+first_title() {
+  local w
+  w=$(xdotool search --classname "^$PROG\$" | head -n1) && [ -n "$w" ] && first=$(win_name "$w") &&
+    [ -n "$first" ]
+}
+wait_for 30 first_title || fail "$PROG makes no titled window: $(cat "$WORK/$PROG.err")"
 [ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
+start_prog_wait
 # Started, it leaves the focus where it was (fluxbox gives every new window that takes
 # input the focus, whatever the window asks).
 [ "$E2E_WM" = fluxbox ] || ! wait_for 1 frame_active || fail "the frame took the focus as it started"

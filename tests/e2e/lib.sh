@@ -277,6 +277,10 @@ prog_setup() {
 # Starts the program (with any arguments given) and waits for its frame (sets PROG_PID, WIN).
 start_prog() {
   e2e_run "$PROG" "$@"
+  start_prog_wait
+}
+# Waits for the program started last to show its frame (sets WIN).
+start_prog_wait() {
   wait_for 30 sh -c "xdotool search --onlyvisible --classname '^$PROG\$' | grep -q ." || {
     local w
     for w in $(xdotool search --classname "^$PROG\$"); do
