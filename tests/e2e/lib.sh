@@ -231,7 +231,8 @@ expect_undecorated() {
 find_named() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 
 # A screenshot of the whole screen. Xwayland keeps no picture of its root window, so
-# there the screen is put together from each mapped top-level window, bottom to top.
+# there the screen is put together from each mapped client window (those with a WM_CLASS;
+# the compositor draws its frames itself), bottom to top.
 shot() {
   local out=$ARTIFACTS/$1.png
   if [ -z "${E2E_PRIVATE:-}" ]; then
@@ -242,7 +243,7 @@ shot() {
       import -window "$id" "$WORK/shot-$n.png" 2>/dev/null || continue
       args+=("$WORK/shot-$n.png" -geometry "+$x+$y" -composite)
       n=$((n + 1))
-    done < <(xwininfo -root -children | awk '/^ +0x/ {print $1}' |
+    done < <(xwininfo -root -tree | awk '/^ +0x[0-9a-f]+ .*\("[^"]*" "[^"]*"\)/ {print $1}' |
       while read -r id; do
         xwininfo -id "$id" | awk -v id="$id" '
           /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}

@@ -43,6 +43,7 @@ fi
 for run in 1 2 3 4 5; do
   start_prog
   wait_for 5 at_place $at || { shot "$PROG-restart-$run"; fail "restart $run at $GX,$GY, left at $at"; }
+  [ "$run" -lt 5 ] || shot "$PROG-restarted"
   close_frame
   expect_stored
   [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$want" ] ||
