@@ -35,18 +35,27 @@ ARTIFACTS=${ARTIFACTS:-$BUILD_DIR/artifacts}
 mkdir -p "$ARTIFACTS"
 export BUILD_DIR ARTIFACTS E2E_WM
 
-# A compositor runs with the test in namespaces of their own: run this script again there.
-# Its status comes back through descriptor 9, not from unshare.
+# A desktop of the matrix runs with the test in namespaces of its own (private.sh): a
+# compositor's display numbers cannot collide with anyone's, and whatever the desktop
+# starts (a session bus, xfconfd) ends with the test. The script runs again there; its
+# status comes back through descriptor 9, not from unshare.
 case "$E2E_WM" in
-  mutter | kwin | weston)
+  openbox-e2e | none) ;;
+  *)
     if [ -z "${E2E_PRIVATE:-}" ]; then
-      unshare --pid --mount-proc --mount --net --fork true 2>/dev/null ||
-        { echo "SKIP: $E2E_WM needs pid, mount and network namespaces, which are refused here"; exit 77; }
-      status=$(mktemp)
-      E2E_PRIVATE=1 unshare --pid --mount-proc --mount --net --fork --kill-child \
-        bash "$E2E_DIR/private.sh" bash "$0" "$@" 9>"$status" || true
-      rc=$(cat "$status"); rm -f "$status"
-      exit "${rc:-1}"
+      if unshare --pid --mount-proc --mount --net --fork true 2>/dev/null; then
+        status=$(mktemp)
+        E2E_PRIVATE=1 unshare --pid --mount-proc --mount --net --fork --kill-child \
+          bash "$E2E_DIR/private.sh" bash "$0" "$@" 9>"$status" || true
+        rc=$(cat "$status"); rm -f "$status"
+        exit "${rc:-1}"
+      fi
+      case "$E2E_WM" in
+        mutter | kwin | weston)
+          echo "SKIP: $E2E_WM needs pid, mount and network namespaces, which are refused here"
+          exit 77
+          ;;
+      esac
     fi
     ;;
 esac
@@ -110,18 +119,21 @@ e2e_start_x() {
     none) return 0 ;;
     mutter | kwin | weston) ;;  # the compositor is the window manager
     *)
+      # Each branch execs the manager, so that the pid kept is the manager's own, which the
+      # cleanup ends while the server is still there (fluxbox outlives a server gone first).
+      # What a manager starts besides (xfwm4's session bus) ends with the namespace.
       case "$E2E_WM" in
-        openbox-e2e) openbox --config-file "$E2E_DIR/openbox-rc.xml" ;;
-        openbox) openbox --config-file /etc/xdg/openbox/rc.xml ;;
-        fluxbox | icewm) "$E2E_WM" ;;
+        openbox-e2e) exec openbox --config-file "$E2E_DIR/openbox-rc.xml" ;;
+        openbox) exec openbox --config-file /etc/xdg/openbox/rc.xml ;;
+        fluxbox | icewm) exec "$E2E_WM" ;;
         # A config of the user's own, the same as the packaged one, stops the stock config's
         # first-start wizard (which would grab the keyboard) as answering it would.
         i3)
           mkdir -p "$XDG_CONFIG_HOME/i3" && cp /etc/i3/config "$XDG_CONFIG_HOME/i3/config"
-          i3 -c /etc/i3/config
+          exec i3 -c /etc/i3/config
           ;;
         # xfwm4 reads its settings through xfconfd, which the session bus starts.
-        xfwm4) dbus-run-session -- xfwm4 ;;
+        xfwm4) exec dbus-run-session -- xfwm4 ;;
       esac >"$WORK/wm.log" 2>&1 &
       E2E_PIDS+=("$!")
       ;;
@@ -235,7 +247,7 @@ find_named() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 # the compositor draws its frames itself), bottom to top.
 shot() {
   local out=$ARTIFACTS/$1.png
-  if [ -z "${E2E_PRIVATE:-}" ]; then
+  if [ "$E2E_WM" != mutter ] && [ "$E2E_WM" != kwin ] && [ "$E2E_WM" != weston ]; then
     import -window root "$out"
   else
     local args=() id x y w h n=0

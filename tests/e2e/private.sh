@@ -2,8 +2,9 @@
 # private.sh COMMAND...: runs COMMAND as the first process of namespaces of its own (pid,
 # mount, network), with a private tmpfs on /tmp and an XDG_RUNTIME_DIR of its own, so that
 # the display and Wayland socket numbers a compositor picks cannot collide with anyone
-# else's. Folders the test needs that live under /tmp (a build made there) stay reachable
-# at their own paths. COMMAND's exit status is written to descriptor 9 when it is open.
+# else's, and whatever the test started ends with it. Folders the test needs that live
+# under /tmp (a build made there) stay reachable at their own paths. COMMAND's exit status
+# is written to descriptor 9 when it is open.
 # Started by lib.sh through unshare; not meant to be run by hand.
 set -euo pipefail
 
