@@ -77,17 +77,24 @@ export HOME=$WORK/home
 mkdir -p "$HOME"
 E2E_PIDS=()
 
+# Last started, first ended, each before the next: a window manager ends while its server
+# is still there (fluxbox, told to end once the server is gone, never does). One that does
+# not end within seconds is killed.
 e2e_cleanup() {
-  local i
+  local i pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    kill "${E2E_PIDS[i]}" 2>/dev/null || true
+    pid=${E2E_PIDS[i]}
+    kill "$pid" 2>/dev/null || continue
+    wait_for 5 e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
   done
-  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  for pid in "${E2E_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
   done
   # A manager's helpers (xfconfd) may still be writing their settings as they go.
   wait_for 5 rm -rf "$WORK" || true
 }
+# Process $1 is gone or a zombie.
+e2e_ended() { [ ! -e "/proc/$1" ] || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]; }
 trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -150,7 +157,7 @@ e2e_start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${1}x${E2E_DEPTH:-24}" -nolisten tcp -noreset 3>"$fdfile" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   E2E_PIDS+=("$XVFB_PID")
-  wait_for 20 test -s "$fdfile" || fail "Xvfb did not start"
+  wait_for 60 test -s "$fdfile" || fail "Xvfb did not start: $(tail -n3 "$WORK/xvfb.log")"
   export DISPLAY=:$(head -n1 "$fdfile")
 }
 

@@ -30,6 +30,9 @@ for dir in "${keep[@]}"; do
 done
 # X servers want their socket folder world-writable and sticky, not made with our umask.
 mkdir -m 1777 /tmp/.X11-unix
+# An X server compiles its keymap to /var/lib/xkb/server-<display>.xkm: every namespace's
+# server is display 0, so each gets that folder to itself.
+[ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb
 export XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 ip link set lo up 2>/dev/null || true
