@@ -17,25 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "pm/drivers/common/cp437.h"
+
 namespace {
 
 int64_t NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 enum class Figure { Duration, Memory };
@@ -165,7 +154,7 @@ class Terminal {
         for (int c = 0; c < cols_; ++c) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-            AppendUtf8(s, cell.chars[0] ? cell.chars[0] : ' ');
+            pm::AppendUtf8(s, cell.chars[0] ? cell.chars[0] : U' ');
         }
         return s;
     }
