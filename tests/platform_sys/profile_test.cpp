@@ -77,7 +77,7 @@ std::vector<std::string> Sql(const std::string& path, const std::string& query) 
         auto collect = [](void* out, int n, char** values, char**) {
             std::string row;
             for (int i = 0; i < n; ++i)
-                row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+                row.append(i ? "|" : "").append(values[i] ? values[i] : "NULL");
             static_cast<std::vector<std::string>*>(out)->push_back(row);
             return 0;
         };
@@ -759,18 +759,18 @@ TEST_F(Profile, ProcessesWritingAtOnceLoseNothing) {
     constexpr int kWriters = 4, kWrites = 100;
     ExpectWritersLoseNothing(kWriters, [](int w) {
         int failures = 0;
-        std::string app = "W" + std::to_string(w);
+        std::string app = std::string(1, 'W').append(std::to_string(w));
         for (int i = 0; i < kWrites; ++i) {
-            std::string key = "k" + std::to_string(i);
+            std::string key = std::string(1, 'k').append(std::to_string(i));
             if (!Put(app.c_str(), key.c_str(), Stamped(w, i))) ++failures;
             if (!Put("Shared", "Last", Stamped(w, i))) ++failures;
         }
         return failures;
     });
     for (int w = 0; w < kWriters; ++w) {
-        std::string app = "W" + std::to_string(w);
+        std::string app = std::string(1, 'W').append(std::to_string(w));
         for (int i = 0; i < kWrites; ++i) {
-            std::string key = "k" + std::to_string(i);
+            std::string key = std::string(1, 'k').append(std::to_string(i));
             ASSERT_EQ(Get(app.c_str(), key.c_str()), Stamped(w, i)) << app << " " << key;
         }
     }

@@ -32,7 +32,7 @@ TEST_F(OnATerminal, TheFrameIsABoxAroundOneTitleRowAndItsDialogsOpenByMouseAndKe
 
     ASSERT_EQ(frame.size(), 3u);
     const size_t cx = frame[0].size();
-    EXPECT_EQ(frame[0], "+" + std::string(cx - 2, '-') + "+");
+    EXPECT_EQ(frame[0], std::string(1, '+').append(cx - 2, '-').append(1, '+'));
     EXPECT_EQ(frame[2], frame[0]);
     EXPECT_EQ(frame[1].substr(0, 2), "|\xF0");
     EXPECT_EQ(frame[1].back(), '|');
