@@ -100,16 +100,7 @@ trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "# $*"; }
 source "$E2E_DIR/figures.sh"
-
-# wait_for TIMEOUT_SECONDS COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
+source "$E2E_DIR/wait.sh"
 
 # A private server of the given size and the desktop E2E_WM names on it.
 e2e_start_x() {

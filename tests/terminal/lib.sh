@@ -25,21 +25,13 @@ fail() {
 }
 note() { echo "# $*"; }
 source "$TERM_E2E_DIR/../e2e/figures.sh"
+source "$TERM_E2E_DIR/../e2e/wait.sh"
 
 cleanup() {
   tmux -L "$SOCK" kill-server 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-wait_for() {  # wait_for TIMEOUT_SECONDS COMMAND...: polls COMMAND until it succeeds
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
 
 T() { tmux -L "$SOCK" "$@"; }
 screen() { T capture-pane -p -t t; }
