@@ -268,6 +268,19 @@ TEST_F(X11DriverTest, ALostServerEndsTheLoopOnce) {
     EXPECT_EQ(sink_.events.size(), 1u);
 }
 
+// A server can go away while a request is being written to it (the ending test caught
+// the program killed by SIGPIPE in the middle of a drag): the write must fail, so the
+// loss ends the loop like any other, rather than kill the process.
+TEST_F(X11DriverTest, AWriteToAServerGoneDoesNotKillTheProcess) {
+    kill(getpid(), SIGPIPE);
+    XCloseDisplay(peer_);
+    peer_ = nullptr;
+    server_.stop();
+    driver_->setTopTitle(kTop, "after the server");
+    pump(2000, [&] { return !sink_.events.empty(); });
+    EXPECT_EQ(sink_.events, std::vector<std::string>{"quit"});
+}
+
 // The peer plays the window manager: it redirects the root's children, so it sees what a
 // manager sees of a window before its first map, and maps it itself.
 class FirstMapTest : public ::testing::Test {

@@ -82,6 +82,13 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     const sigset_t set = EndingSignals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
     signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    // A server that goes away while a request is being written makes the write fail,
+    // which Xlib reports as a lost connection; SIGPIPE would end the process before its
+    // teardown could store the settings.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe_);
 }
 
 X11Driver::~X11Driver() {
@@ -93,6 +100,7 @@ X11Driver::~X11Driver() {
     if (signalFd_ >= 0) close(signalFd_);
     const sigset_t set = EndingSignals();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
 }
 
 bool X11Driver::hasFont() const {

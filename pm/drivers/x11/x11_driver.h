@@ -5,6 +5,7 @@
 #define PM_DRIVERS_X11_X11_DRIVER_H
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <map>
 #include <memory>
@@ -84,6 +85,7 @@ class X11Driver : public Driver {
     int pressRootX_ = 0, pressRootY_ = 0;
     int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
     int signalFd_ = -1;
+    struct sigaction oldPipe_ {};  // SIGPIPE as it was before the driver
     bool quitSent_ = false;
     bool haveTimeBase_ = false;
     Time lastServerTime_ = 0;
