@@ -22,8 +22,8 @@ mapfile -t missing < <(missing "${pkgs[@]}")
 mapfile -t missing_lean < <(missing "${lean[@]}")
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_lean[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq)
   [ ${#missing[@]} -eq 0 ] || "${apt[@]}" "${missing[@]}"
   [ ${#missing_lean[@]} -eq 0 ] || "${apt[@]}" --no-install-recommends "${missing_lean[@]}"
 fi
