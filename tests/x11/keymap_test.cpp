@@ -6,6 +6,8 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include <vector>
+
 #include "pm/drivers/x11/keymap.h"
 
 #include "pm/pm.h"
@@ -29,6 +31,38 @@ TEST(Keymap, KeypadAndRightHandKeysActAsTheirTwins) {
         EXPECT_EQ(a.vk, b.vk) << t[0];
         EXPECT_EQ(a.ch, b.ch) << t[0];
     }
+}
+
+// What a key stands for in mnemonics: the typed letter on Latin layouts, the Latin letter
+// of another group where the typed one is of another script, the typed symbol where no
+// group gives a Latin letter.
+TEST(Keymap, KeysOfOtherScriptsStandForTheLatinLetterOfAnotherGroup) {
+    struct Case {
+        const char* what;
+        unsigned long typed;
+        std::vector<unsigned long> others;
+        unsigned long want;
+    };
+    const Case cases[] = {
+        {"ru: the key of O", XK_Cyrillic_shcha, {XK_o}, XK_o},
+        {"ru, shifted", XK_Cyrillic_SHCHA, {XK_o}, XK_O},
+        {"ru, the us group third", XK_Cyrillic_ha, {NoSymbol, XK_bracketleft, XK_h}, XK_h},
+        {"ua", XK_Ukrainian_i, {XK_s}, XK_s},
+        {"gr", XK_Greek_alpha, {XK_a}, XK_a},
+        {"il", XK_hebrew_shin, {XK_a}, XK_a},
+        {"ara", XK_Arabic_seen, {XK_s}, XK_s},
+        {"am, a newer symbol", 0x01000561UL, {XK_a}, XK_a},
+        {"ru: no letter on the key", XK_Cyrillic_be, {XK_comma}, XK_Cyrillic_be},
+        {"ru: a full stop stays", XK_period, {XK_slash}, XK_period},
+        {"only one group", XK_Cyrillic_shcha, {}, XK_Cyrillic_shcha},
+        {"de: the letter typed", XK_z, {XK_y}, XK_z},
+        {"de: an umlaut", XK_udiaeresis, {XK_bracketleft}, XK_udiaeresis},
+        {"fr", XK_a, {XK_q}, XK_a},
+        {"dvorak", XK_o, {XK_s}, XK_o},
+        {"tr: a Latin letter of its own", XK_idotless, {XK_i}, XK_idotless},
+        {"a symbol", XK_EuroSign, {XK_e}, XK_EuroSign},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LatinKeysym(c.typed, c.others), c.want) << c.what;
 }
 
 TEST(Keymap, ModifierState) {

@@ -207,5 +207,70 @@ TEST_F(Keys, PrintableKeysReachTheFocusWindowAsCodePage437Characters) {
     EXPECT_EQ(g_chars.size(), 2u) << "nothing for a key the code page lacks";
 }
 
+// The keyboards users have: with ru,us and the Russian group on, a key stands for the Latin
+// letter of its us group, shifted or not (as Greek, Hebrew, Arabic and Ukrainian ones do,
+// keymap_test.cpp); a key whose groups give no Latin letter types nothing. On de, fr and
+// dvorak the letter the key types counts. The layouts are set while the program runs, as
+// a user switches them.
+TEST_F(Keys, OnEveryLayoutAKeyStandsForItsLatinLetter) {
+    if (std::system("command -v setxkbmap >/dev/null") != 0) GTEST_SKIP() << "no setxkbmap";
+    start();
+    struct Case {
+        const char* layout;
+        KeySym label;  // what the key types in group 2, where ru,us has it, else group 1
+        bool shift;
+        USHORT ch;
+    };
+    const Case cases[] = {
+        {"ru,us", XK_o, false, 'o'},      {"ru,us", XK_s, true, 'S'}, {"ru,us", XK_h, false, 'h'},
+        {"ru,us", XK_comma, false, 0},    {"de", XK_z, false, 'z'},   {"fr", XK_a, false, 'a'},
+        {"us(dvorak)", XK_o, false, 'o'},
+    };
+    std::string layout;
+    for (const Case& c : cases) {
+        if (layout != c.layout) {
+            layout = c.layout;
+            const std::string set =
+                "setxkbmap -display " + server_.display() + " " +
+                (layout.find('(') != std::string::npos ? "-layout us -variant dvorak"
+                                                       : "-layout " + layout);
+            ASSERT_EQ(std::system(set.c_str()), 0) << set;
+            // The peer reads the new keyboard afresh; the program learns of it from the server.
+            XCloseDisplay(peer_);
+            peer_ = XOpenDisplay(server_.display().c_str());
+            ASSERT_TRUE(peer_);
+        }
+        const int group = layout == "ru,us" ? 1 : 0;
+        KeyCode code = 0;
+        int min = 0, max = 0;
+        XDisplayKeycodes(peer_, &min, &max);
+        for (int k = min; k <= max && !code; ++k)
+            if (XkbKeycodeToKeysym(peer_, static_cast<KeyCode>(k), group, 0) == c.label)
+                code = static_cast<KeyCode>(k);
+        ASSERT_NE(code, 0) << c.layout << " has no key for " << XKeysymToString(c.label);
+        g_chars.clear();
+        const KeyCode shift = XKeysymToKeycode(peer_, XK_Shift_L);
+        if (c.shift) XTestFakeKeyEvent(peer_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(peer_, code, True, CurrentTime);
+        XTestFakeKeyEvent(peer_, code, False, CurrentTime);
+        if (c.shift) XTestFakeKeyEvent(peer_, shift, False, CurrentTime);
+        // A key of our own after it marks the end of what it brought.
+        const KeyCode escape = XKeysymToKeycode(peer_, XK_Escape);
+        XTestFakeKeyEvent(peer_, escape, True, CurrentTime);
+        XTestFakeKeyEvent(peer_, escape, False, CurrentTime);
+        XFlush(peer_);
+        ASSERT_TRUE(runUntil([&] {
+            return !g_chars.empty() && g_chars.back().vk == VK_ESC &&
+                   (g_chars.back().fs & KC_KEYUP);
+        })) << c.layout
+            << " " << XKeysymToString(c.label);
+        USHORT got = 0;
+        for (const Char& k : g_chars)
+            if (!(k.fs & KC_KEYUP) && k.vk != VK_ESC && k.vk != VK_SHIFT) got = k.ch;
+        EXPECT_EQ(got, c.ch) << c.layout << ": the key of " << XKeysymToString(c.label)
+                             << (c.shift ? " shifted" : "");
+    }
+}
+
 }  // namespace
 }  // namespace pm::x11

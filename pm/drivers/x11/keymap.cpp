@@ -1,6 +1,7 @@
 #include "pm/drivers/x11/keymap.h"
 
-#include <X11/X.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "pm/drivers/common/cp437.h"
@@ -46,7 +47,55 @@ constexpr NamedKey kNamed[] = {
     {XK_Meta_R, {VK_ALT, 0}},
 };
 
+// A letter of a script other than Latin. Legacy key symbols come in blocks of one script
+// each (X11 keysymdef.h): Katakana 0x4xx, Arabic 0x5xx, Cyrillic 0x6xx, Greek 0x7xx,
+// Hebrew 0xcxx, Thai 0xdxx, Korean 0xexx; Latin 2 to 4 and 9 are Latin. Newer symbols
+// carry their code point: from Greek on, but for Latin Extended Additional, punctuation
+// and symbols (the euro sign stays a symbol), Latin Extended C and D, and the half- and
+// full-width forms.
+bool OtherScriptLetter(unsigned long sym) {
+    if ((sym & 0xFF000000UL) == 0x01000000UL) {
+        const unsigned long cp = sym & 0x00FFFFFFUL;
+        if (cp < 0x370) return false;
+        const unsigned long notLetters[][2] = {{0x1E00, 0x1EFF}, {0x2000, 0x2BFF},
+                                               {0x2C60, 0x2C7F}, {0x3000, 0x303F},
+                                               {0xA720, 0xA7FF}, {0xFE30, 0xFFEF}};
+        for (const auto& r : notLetters)
+            if (cp >= r[0] && cp <= r[1]) return false;
+        return true;
+    }
+    switch (sym >> 8) {
+        case 0x04:
+        case 0x05:
+        case 0x06:
+        case 0x07:
+        case 0x0C:
+        case 0x0D:
+        case 0x0E:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool LatinLetter(unsigned long sym) {
+    return (sym >= XK_a && sym <= XK_z) || (sym >= XK_A && sym <= XK_Z);
+}
+
 }  // namespace
+
+unsigned long LatinKeysym(unsigned long typed, std::span<const unsigned long> others) {
+    if (!OtherScriptLetter(typed)) return typed;
+    for (unsigned long sym : others) {
+        if (!LatinLetter(sym)) continue;
+        const unsigned long lower = sym | 0x20, upper = sym & ~0x20UL;
+        // The typed letter's case: Cyrillic, Greek and the rest pair their cases too.
+        KeySym lo = NoSymbol, up = NoSymbol;
+        XConvertCase(typed, &lo, &up);
+        return lo != up && typed == up ? upper : lower;
+    }
+    return typed;
+}
 
 std::span<const NamedKey> NamedKeys() {
     return kNamed;

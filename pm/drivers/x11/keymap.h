@@ -22,6 +22,12 @@ struct NamedKey {
     KeyInput key;
 };
 std::span<const NamedKey> NamedKeys();
+// The key symbol a key stands for in mnemonics and menu letters. Where the active group
+// types a letter of a script other than Latin (Cyrillic, Greek, Hebrew, Arabic and the
+// like) and another group of the same key (others, in group order) gives a Latin letter
+// a to z, that letter, in the case of the typed one; else the typed symbol: on a Latin
+// layout (de, fr, dvorak) the letter the key types counts.
+unsigned long LatinKeysym(unsigned long typed, std::span<const unsigned long> others);
 // KC_SHIFT, KC_CTRL and KC_ALT from an X event's modifier state.
 uint32_t ModifierFlags(unsigned int state);
 

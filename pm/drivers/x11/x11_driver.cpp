@@ -1,5 +1,6 @@
 #include "pm/drivers/x11/x11_driver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <poll.h>
@@ -187,6 +188,19 @@ void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
     }
 }
 
+// Our texts are code page 437, whose letters are Latin: on a keyboard whose active group
+// types another script (ru,us with the Russian group on), a key stands for the Latin letter
+// another group gives it, so that the mnemonics and menu letters work as in GTK and Qt.
+KeySym X11Driver::mnemonicKeysym(const XKeyEvent& key, KeySym typed) {
+    unsigned long others[XkbNumKbdGroups - 1] = {};
+    size_t n = 0;
+    const int active = XkbGroupForCoreState(key.state);
+    for (int g = 0; g < XkbNumKbdGroups; ++g)
+        if (g != active)
+            others[n++] = XkbKeycodeToKeysym(conn_->dpy(), static_cast<KeyCode>(key.keycode), g, 0);
+    return LatinKeysym(typed, std::span<const unsigned long>(others, n));
+}
+
 bool X11Driver::readSignals(InputSink& sink) {
     bool any = false;
     signalfd_siginfo si{};
@@ -225,6 +239,10 @@ bool X11Driver::drain(InputSink& sink) {
 }
 
 bool X11Driver::handle(XEvent& ev, InputSink& sink) {
+    if (ev.type == MappingNotify) {  // a new layout (setxkbmap) while we run
+        XRefreshKeyboardMapping(&ev.xmapping);
+        return false;
+    }
     const HWND hwnd = hwndOf(ev.xany.window);
     TopWindow* t = find(hwnd);
     if (!t) return false;
@@ -264,7 +282,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             XLookupString(&ev.xkey, buf, sizeof(buf), &sym, nullptr);
             eventTime(ev.xkey.time);
             if (ev.type == KeyPress) noteUserTime(ev.xkey.time);
-            const KeyInput k = TranslateKeysym(sym);
+            const KeyInput k = TranslateKeysym(mnemonicKeysym(ev.xkey, sym));
             if (!k.vk && !k.ch) return false;
             uint32_t kc = ModifierFlags(ev.xkey.state);
             if (k.vk) kc |= KC_VIRTUALKEY;

@@ -65,6 +65,7 @@ class X11Driver : public Driver {
     bool drain(InputSink& sink);
     bool handle(XEvent& ev, InputSink& sink);
     bool readSignals(InputSink& sink);
+    KeySym mnemonicKeysym(const XKeyEvent& key, KeySym typed);
     void reportPositions(InputSink& sink);
     void requestActivation(TopWindow& t);
     int64_t eventTime(Time t);
