@@ -1,6 +1,11 @@
 // The programs' default driver: X11 when $DISPLAY names a display, else the terminal of
 // standard input and output (so an empty DISPLAY runs the program in the terminal), else
 // one line on standard error naming what is missing, and exit status 1.
+//
+// A display that cannot be had (a tmux session that outlived its X session keeps a
+// DISPLAY that names nothing) leaves the terminal: the program runs there, after one
+// line saying why, written before the terminal is taken over so that it stays on the
+// shell's screen.
 #include <errno.h>
 
 #include <cstdio>
@@ -9,6 +14,7 @@
 #include <string>
 
 #include "pm/win/driver.h"
+#include "pm/drivers/tty/terminal.h"
 #include "pm/drivers/tty/tty_driver.h"
 #include "pm/drivers/x11/x11_driver.h"
 
@@ -19,6 +25,13 @@ std::unique_ptr<Driver> CreateDefaultDriver() {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
         if (auto d = x11::OpenX11Driver(why)) return d;
+        std::string whyTerminal;
+        if (auto term = tty::Terminal::Open(whyTerminal)) {
+            std::fprintf(stderr, "%s: %s; running in the terminal\n", program_invocation_short_name,
+                         why.c_str());
+            return std::make_unique<tty::TtyDriver>(std::move(term));
+        }
+        why += ", and " + whyTerminal;
     } else {
         if (auto d = tty::OpenTtyDriver(why)) return d;
         why = "cannot open display: DISPLAY is not set, and " + why;
