@@ -18,22 +18,51 @@ namespace {
 constexpr size_t kMaxFileBytes = 16 * 1024;
 using FileBuffer = std::array<char, kMaxFileBytes + 1>;
 
-// The whole of a small file, or nothing if it cannot be read or is absurdly large.
-std::optional<std::string_view> ReadSmallFile(const std::string& path, FileBuffer& buf) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    size_t used = 0;
-    bool ok = true;
-    while (used < buf.size()) {
-        ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        used += static_cast<size_t>(n);
+// A small file kept open and read again from its start at each call: a monitor asks every
+// second, and /proc hands out the whole of such a file to the first read that has room
+// for it. A read that fails is tried once more on the file opened afresh (it may have been
+// replaced); a file that fills the buffer is absurdly large.
+class KeptFile {
+  public:
+    ~KeptFile() { Close(); }
+    std::optional<std::string_view> Read(const std::string& path, FileBuffer& buf) {
+        if (path != path_) {
+            Close();
+            path_ = path;
+        }
+        for (int round = 0; round < 2; ++round) {
+            if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) return std::nullopt;
+            ssize_t n;
+            do {
+                n = ::pread(fd_, buf.data(), buf.size(), 0);
+            } while (n < 0 && errno == EINTR);
+            if (n >= 0) {
+                if (static_cast<size_t>(n) > kMaxFileBytes) return std::nullopt;
+                return std::string_view(buf.data(), static_cast<size_t>(n));
+            }
+            Close();
+        }
+        return std::nullopt;
     }
-    ::close(fd);
-    if (!ok || used > kMaxFileBytes) return std::nullopt;
-    return std::string_view(buf.data(), used);
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+KeptFile& MeminfoFile() {
+    static KeptFile file;
+    return file;
+}
+
+KeptFile& OvercommitFile() {
+    static KeptFile file;
+    return file;
 }
 
 bool IsBlank(char c) {
@@ -75,7 +104,8 @@ Fields ParseMeminfo(std::string_view text) {
         std::string_view line = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
         size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
+        // Of some fifty lines, only names of these lengths can be one of ours.
+        if (colon != 8 && colon != 9 && colon != 11 && colon != 12) continue;
         std::string_view name = line.substr(0, colon);
         for (int k = 0; k < Fields::kCount; ++k) {
             if (name != Fields::kNames[k]) continue;
@@ -143,7 +173,7 @@ MemFigure MostMemoryFromText(std::string_view meminfo) {
 
 MemFigure MostMemory(const std::string& meminfoPath) {
     FileBuffer buf;
-    if (auto meminfo = ReadSmallFile(meminfoPath, buf)) {
+    if (auto meminfo = MeminfoFile().Read(meminfoPath, buf)) {
         MemFigure most = MostMemoryFromText(*meminfo);
         if (most.rc == NO_ERROR) return most;
     }
@@ -157,8 +187,8 @@ MemFigure MostMemory(const std::string& meminfoPath) {
 
 MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath) {
     FileBuffer meminfoBuf, overcommitBuf;
-    auto meminfo = ReadSmallFile(meminfoPath, meminfoBuf);
-    auto overcommit = ReadSmallFile(overcommitPath, overcommitBuf);
+    auto meminfo = MeminfoFile().Read(meminfoPath, meminfoBuf);
+    auto overcommit = OvercommitFile().Read(overcommitPath, overcommitBuf);
     if (!meminfo || !overcommit) return {ERROR_READ_FAULT, 0};
     return MemoryFromText(*meminfo, *overcommit);
 }

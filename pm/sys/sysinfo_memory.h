@@ -28,7 +28,8 @@ struct MemFigure {
 // From the texts of the two files.
 MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit);
 
-// Reads both files and works the figure out.
+// Reads both files and works the figure out. The files are kept open from call to call
+// (a path of another name closes the one kept) and read again from their start.
 MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath);
 
 // The most the figure can reach on this machine, whatever the mode: all of memory and

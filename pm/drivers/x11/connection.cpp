@@ -264,6 +264,20 @@ std::vector<Connection::Monitor> Connection::monitors() const {
     return out;
 }
 
+void Connection::flush() {
+    if (Dead()) return;
+    XFlush(dpy_);
+    noteRead();
+}
+
+bool Connection::unflushed() const {
+    return XNextRequest(dpy_) != readAfter_;
+}
+
+void Connection::noteRead() {
+    readAfter_ = XNextRequest(dpy_);
+}
+
 Time Connection::serverTime() {
     if (Dead()) return CurrentTime;
     if (clock_ == None) {

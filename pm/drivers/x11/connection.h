@@ -51,6 +51,14 @@ class Connection {
     // True once the server is gone; from then on nothing may touch Xlib.
     bool dead() const;
 
+    // Sends what Xlib holds. Xlib reads the connection after it writes (xcb takes in what
+    // arrives while it writes), so its queue then holds every event that came.
+    void flush();
+    // Whether a request has been made since the last flush or read of the connection.
+    bool unflushed() const;
+    // Notes that all requests so far have been sent and the connection read after them.
+    void noteRead();
+
     unsigned long pixel(uint32_t rgb) const;
     const XftColor* xftColor(uint32_t rgb);
 
@@ -87,7 +95,8 @@ class Connection {
     int width_, height_;
     Atoms atoms_{};
     XrmDatabase db_ = nullptr;
-    Window clock_ = None;  // an unmapped window whose property changes tell the time
+    unsigned long readAfter_ = 0;  // the next request when the connection was last read
+    Window clock_ = None;          // an unmapped window whose property changes tell the time
     std::map<uint32_t, XftColor> colours_;
     mutable std::map<uint32_t, unsigned long> cells_;  // colormap cells, off TrueColor
 };

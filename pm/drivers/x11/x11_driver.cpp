@@ -159,8 +159,15 @@ int64_t X11Driver::eventTime(Time t) {
     return lastEventMs_;
 }
 
+// The connection is read when poll says it holds something, and after a write (which
+// Xlib's flush does): a tick that sends nothing reads nothing.
+bool X11Driver::unread() {
+    if (conn_->unflushed()) conn_->flush();
+    return XEventsQueued(conn_->dpy(), QueuedAlready) > 0;
+}
+
 void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
-    bool delivered = live() && drain(sink);
+    bool delivered = live() && unread() && drain(sink);
     for (auto& [hwnd, top] : tops_)
         if (top->lost) {
             top->lost = false;
@@ -234,7 +241,9 @@ bool X11Driver::drain(InputSink& sink) {
         if (ev.type == Expose) copied = true;
         if (handle(ev, sink)) delivered = true;
     }
-    if (copied && live()) XFlush(conn_->dpy());
+    if (copied && live()) conn_->flush();
+    // XPending flushed and read before it found the queue empty.
+    if (live()) conn_->noteRead();
     return delivered;
 }
 

@@ -63,6 +63,7 @@ class X11Driver : public Driver {
     bool live() const;
     // Delivers every event Xlib has; returns true when something reached the sink.
     bool drain(InputSink& sink);
+    bool unread();
     bool handle(XEvent& ev, InputSink& sink);
     bool readSignals(InputSink& sink);
     KeySym mnemonicKeysym(const XKeyEvent& key, KeySym typed);
