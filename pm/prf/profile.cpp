@@ -67,6 +67,7 @@ struct OpenProfile {
     std::string path;  // what store is open on, or what the last try to open it was
     std::string why;   // why that try failed
     pid_t pid = 0;
+    std::optional<FileId> damaged;  // the file at path that a call found damaged
     Notices notices;
 };
 
@@ -85,11 +86,15 @@ void ForgetInherited(OpenProfile& open) {
 ProfileStore* Current() {
     OpenProfile& open = Opened();
     if (open.store && open.pid != ::getpid()) ForgetInherited(open);
-    if (open.store && open.store->lost()) open.store.reset();
+    if (open.store && open.store->lost()) {
+        if (auto damaged = open.store->damaged()) open.damaged = damaged;
+        open.store.reset();
+    }
     if (!open.store) {
         open.path = DefaultPath();
         // A USER_INI file and its folder are the user's business; ours we look after.
-        open.store = ProfileStore::Open(open.path, !NonEmptyEnv("USER_INI"), open.why);
+        open.store =
+            ProfileStore::Open(open.path, !NonEmptyEnv("USER_INI"), open.why, open.damaged);
         open.pid = ::getpid();
     }
     return open.store.get();
@@ -141,6 +146,7 @@ void Reset() {
     OpenProfile& open = Opened();
     if (open.store && open.pid != ::getpid()) ForgetInherited(open);
     open.store.reset();
+    open.damaged.reset();
     open.notices = Notices();
 }
 

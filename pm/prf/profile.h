@@ -36,7 +36,9 @@
 //   schema) is ours by its folder and name: it is renamed "<file>.bad-<time>", one line
 //   on standard error says where it went, and a fresh profile is started. A $USER_INI
 //   file that is not a profile is the user's: it is never renamed, replaced or written,
-//   and the program runs without a profile.
+//   and the program runs without a profile. Opening reads only the pages every call starts
+//   from, so that a start does not grow with the file; damage further in is found by the
+//   call that reads it, and the file is then not a profile as above.
 // - When the profile cannot be used (not a profile, folder cannot be made or read, file
 //   read-only, disk full, locked past the wait), reads say not found and writes say
 //   failed; the caller carries on, and writes resume by themselves once the cause is
@@ -55,6 +57,7 @@
 #include <optional>
 #include <string>
 
+#include "pm/prf/profile_aside.h"
 #include "pm/prf/profile_lock.h"
 #include "pm/prf/profile_sqlite.h"
 
@@ -70,7 +73,10 @@ class ProfileStore {
     // default location, whose folders are made (0700) where missing, whose modes are
     // tightened, and which is moved aside when it is not a profile. Null when there is no
     // usable profile at that path; why then says what stood in the way.
-    static std::unique_ptr<ProfileStore> Open(const std::string& path, bool ours, std::string& why);
+    // damaged: a file a call found damaged, which is then not a profile however its
+    // schema reads.
+    static std::unique_ptr<ProfileStore> Open(const std::string& path, bool ours, std::string& why,
+                                              const std::optional<FileId>& damaged = {});
 
     // Done: *copied bytes placed in buffer.
     Outcome Read(const char* app, const char* key, void* buffer, size_t size, size_t* copied);
@@ -84,13 +90,17 @@ class ProfileStore {
     // True once the file has turned out not to be a usable database any more (replaced or
     // damaged under us); the owner drops this store and opens the file afresh.
     bool lost() const { return lost_; }
+    // The file, when a call found it damaged.
+    std::optional<FileId> damaged() const {
+        return damaged_ ? std::optional<FileId>(id_) : std::nullopt;
+    }
 
   private:
     enum class Verdict { Valid, Empty, Invalid, Unusable };
     struct Attempt;
 
-    ProfileStore(Db db, const std::string& path);
-    static Attempt TryOpen(const std::string& path);
+    ProfileStore(Db db, const std::string& path, FileId id);
+    static Attempt TryOpen(const std::string& path, const std::optional<FileId>& damaged);
     static Verdict Inspect(sqlite3* db);
     // Inspects in one transaction; with create, a write transaction that also makes the
     // table in an empty file.
@@ -103,8 +113,10 @@ class ProfileStore {
     Db db_;
     Stmt read_, write_, deleteApp_, deleteKey_;
     WriterQueue queue_;
+    FileId id_;
     std::string why_;
     bool lost_ = false;
+    bool damaged_ = false;
 };
 
 }  // namespace pm::profile

@@ -159,7 +159,7 @@ struct ProfileStore::Attempt {
     std::string why;
 };
 
-ProfileStore::ProfileStore(Db db, const std::string& path)
+ProfileStore::ProfileStore(Db db, const std::string& path, FileId id)
     : db_(std::move(db)),
       read_(Prepare(db_.get(), "SELECT value FROM profile WHERE app = ?1 AND key = ?2")),
       write_(Prepare(db_.get(),
@@ -167,22 +167,16 @@ ProfileStore::ProfileStore(Db db, const std::string& path)
                      "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value")),
       deleteApp_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1")),
       deleteKey_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1 AND key = ?2")),
-      queue_(path) {}
+      queue_(path),
+      id_(id) {}
 
 ProfileStore::Verdict ProfileStore::Inspect(sqlite3* db) {
-    std::string check;
-    int rc = ForEachRow(db, "PRAGMA quick_check(1)",
-                        [&check](sqlite3_stmt* s) { check = ColumnText(s, 0); });
-    if (Damaged(rc)) return Verdict::Invalid;
-    if (rc != SQLITE_DONE) return Verdict::Unusable;
-    if (check != "ok") return Verdict::Invalid;
-
     // Our table and its primary key's index, and nothing more: a trigger, view, index or
     // table of anyone's would run or grow with every write we make.
     int objects = 0;
     bool table = false, index = false, foreign = false;
     const std::vector<std::string> ours = Words(kSchema);
-    rc =
+    int rc =
         ForEachRow(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", [&](sqlite3_stmt* s) {
             ++objects;
             const std::string type = ColumnText(s, 0), name = ColumnText(s, 1),
@@ -207,7 +201,17 @@ ProfileStore::Verdict ProfileStore::Inspect(sqlite3* db) {
         if (::stat(sqlite3_db_filename(db, "main"), &st) != 0) return Verdict::Unusable;
         return st.st_size == 0 || st.st_size >= kHeaderBytes ? Verdict::Empty : Verdict::Invalid;
     }
-    return table && index && !foreign ? Verdict::Valid : Verdict::Invalid;
+    if (!table || !index || foreign) return Verdict::Invalid;
+    // The pages every call starts from: the roots of the table and of its key's index and
+    // the first leaf under each. Checking every page would make each start as slow as the
+    // file is large; damage further in is met by the call that reads it (Fail), and makes
+    // the file not a profile then.
+    for (const char* probe : {"SELECT 1 FROM profile NOT INDEXED LIMIT 1",
+                              "SELECT app, key FROM profile ORDER BY app, key LIMIT 1"}) {
+        rc = ForEachRow(db, probe, [](sqlite3_stmt*) {});
+        if (rc != SQLITE_DONE) return Damaged(rc) ? Verdict::Invalid : Verdict::Unusable;
+    }
+    return Verdict::Valid;
 }
 
 ProfileStore::Verdict ProfileStore::Check(sqlite3* db, bool create) {
@@ -227,7 +231,8 @@ ProfileStore::Verdict ProfileStore::Check(sqlite3* db, bool create) {
     return v;
 }
 
-ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
+ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path,
+                                            const std::optional<FileId>& damaged) {
     struct stat st {};
     if (!EnsureFile(path) || ::stat(path.c_str(), &st) != 0) {
         return {nullptr, Verdict::Unusable, {}, std::strerror(errno)};
@@ -239,7 +244,9 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
                 S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file"};
     }
     const FileId id{st.st_dev, st.st_ino};
-    if (WriteAheadLogged(path)) return {nullptr, Verdict::Invalid, id, kNotAProfile};
+    const bool foundDamaged = damaged && damaged->dev == id.dev && damaged->ino == id.ino;
+    if (foundDamaged || WriteAheadLogged(path))
+        return {nullptr, Verdict::Invalid, id, kNotAProfile};
     // A file we may not write is still read, so the programs keep their settings.
     const bool writable = ::access(path.c_str(), W_OK) == 0;
     sqlite3* raw = nullptr;
@@ -265,11 +272,12 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path) {
         const int code = sqlite3_errcode(db.get());
         return {nullptr, v, id, code == SQLITE_OK ? "it cannot be read" : Reason(db.get(), code)};
     }
-    return {std::unique_ptr<ProfileStore>(new ProfileStore(std::move(db), path)), v, id, {}};
+    return {std::unique_ptr<ProfileStore>(new ProfileStore(std::move(db), path, id)), v, id, {}};
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool ours,
-                                                 std::string& why) {
+                                                 std::string& why,
+                                                 const std::optional<FileId>& damaged) {
     if (path.empty()) {
         why = "no home folder";
         return nullptr;
@@ -284,7 +292,7 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool o
     }
     // Twice at most: the file found, then the fresh one started in place of an invalid one.
     for (int round = 0; round < 2; ++round) {
-        Attempt a = TryOpen(path);
+        Attempt a = TryOpen(path, damaged);
         why = a.why;
         // A file the user named is the user's: never moved, never written over.
         if (a.verdict != Verdict::Invalid || !ours) return std::move(a.store);
@@ -310,6 +318,7 @@ Outcome ProfileStore::Fail(int rc) {
     if (Damaged(rc) || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA || rc == SQLITE_READONLY) {
         lost_ = true;
     }
+    damaged_ = damaged_ || Damaged(rc);
     why_ = Reason(db_.get(), rc);
     return Outcome::Failed;
 }

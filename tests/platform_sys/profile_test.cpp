@@ -461,6 +461,49 @@ TEST_F(Profile, FilesThatAreNotProfiles) {
     }
 }
 
+// A start reads only the pages it needs, so damage deep in a large file is met by the
+// call that reads it: the file is then not a profile, as one damaged at its start is.
+TEST_F(Profile, DamageFoundByACallMakesTheFileNotAProfile) {
+    // Many other applications' rows, ours last: in the table's last leaf, far from the
+    // first pages.
+    std::string sql = std::string(kSchema) + "; BEGIN;";
+    for (int i = 0; i < 3000; ++i)
+        sql += "INSERT INTO profile VALUES ('APP" + std::to_string(i) + "', 'K', zeroblob(100));";
+    sql += "INSERT INTO profile VALUES ('ZZ', 'B', X'01'); COMMIT;";
+    std::string bytes = DatabaseFile(dir_, sql);
+    WriteFile(path_, bytes);
+    const std::vector<std::string> leaf =
+        Sql(path_,
+            "SELECT pageno, pgsize FROM dbstat WHERE name = 'profile' AND pagetype = 'leaf' "
+            "ORDER BY path DESC LIMIT 1");
+    ASSERT_EQ(leaf.size(), 1u);
+    const long page = std::stol(leaf[0]), size = std::stol(leaf[0].substr(leaf[0].find('|') + 1));
+    ASSERT_GT(page, 4);
+    std::memset(bytes.data() + (page - 1) * size, 0x5A, static_cast<size_t>(size));
+
+    for (bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "default location" : "USER_INI");
+        if (ours) UseDefaultLocation();
+        pm::profile::Reset();
+        WriteFile(path_, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get("APP1", "K"), std::string(100, '\0')) << "the first pages are sound";
+        EXPECT_EQ(Get("ZZ", "B"), std::nullopt);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (!ours) {
+            EXPECT_TRUE(Has(err, path_ + ": not a profile")) << err;
+            EXPECT_FALSE(Put("ZZ", "B", "new"));
+            EXPECT_EQ(ReadFile(path_), bytes) << "the user's file must be left as it was";
+            continue;
+        }
+        ASSERT_EQ(Asides().size(), 1u) << err;
+        EXPECT_EQ(ReadFile(Asides()[0]), bytes);
+        EXPECT_TRUE(Put("ZZ", "B", "fresh"));
+        EXPECT_EQ(Get("ZZ", "B"), "fresh");
+        EXPECT_TRUE(HoldsAValidProfile(path_));
+    }
+}
+
 TEST_F(Profile, AnotherProgramsDatabaseWithAWriteAheadLogIsNotTouched) {
     // Copied while its program has it open, the log still holds rows the file does not.
     auto make = [this] {
