@@ -3,8 +3,10 @@
 //
 // It does what a title-bar monitor must and nothing more: one font, a window as wide as
 // a sample of the text, no decorations from the window manager (the monitors draw their
-// own), the text drawn straight onto the window, and WM_NAME and _NET_WM_NAME set only
-// when the text changes. Header only: each floor is one small program.
+// own), the text drawn straight onto the window (one ClearArea, one glyph run), and
+// WM_NAME and _NET_WM_NAME set only when the text changes. The loop waits in one poll;
+// it reads the connection only when poll finds something there, and flushes only when
+// the text changed. Header only: each floor is one small program.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -38,7 +40,7 @@ inline int TextWidth(Shown& s, const char* text) {
 }
 
 inline void Draw(Shown& s) {
-    XClearWindow(s.dpy, s.win);
+    XClearArea(s.dpy, s.win, 0, 0, 0, 0, False);
     XftDrawStringUtf8(s.draw, &s.ink, s.font, 4, (s.height + s.font->ascent - s.font->descent) / 2,
                       reinterpret_cast<const FcChar8*>(s.text),
                       static_cast<int>(std::strlen(s.text)));
@@ -53,7 +55,8 @@ inline bool Show(Shown& s, const char* text) {
     const int len = static_cast<int>(std::strlen(s.text));
     XChangeProperty(s.dpy, s.win, s.netWmName, s.utf8, 8, PropModeReplace, bytes, len);
     XChangeProperty(s.dpy, s.win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, len);
-    Draw(s);  // sent by the loop's next XPending, which flushes
+    Draw(s);
+    XFlush(s.dpy);
     return true;
 }
 
@@ -104,24 +107,28 @@ inline int64_t NowNs() {
 }
 
 // Calls tick once a second, on the second counted from the start, and repaints on
-// Expose in between; never returns. XPending flushes what was drawn, so a quiet second
-// costs one poll and one read of the connection that finds nothing.
+// Expose in between; never returns. A quiet second costs one poll and nothing else.
 template <typename Tick>
 [[noreturn]] void Run(Shown& s, Tick tick) {
     int64_t next = NowNs() + 1000000000;
     pollfd p{ConnectionNumber(s.dpy), POLLIN, 0};
     for (;;) {
+        const int64_t left = next - NowNs();
+        if (left > 0 && poll(&p, 1, static_cast<int>((left + 999999) / 1000000)) > 0) {
+            while (XPending(s.dpy)) {
+                XEvent ev;
+                XNextEvent(s.dpy, &ev);
+                if (ev.type == Expose && ev.xexpose.count == 0) {
+                    Draw(s);
+                    XFlush(s.dpy);
+                }
+            }
+            continue;
+        }
         if (NowNs() >= next) {
             next += 1000000000;
             tick();
         }
-        while (XPending(s.dpy)) {
-            XEvent ev;
-            XNextEvent(s.dpy, &ev);
-            if (ev.type == Expose && ev.xexpose.count == 0) Draw(s);
-        }
-        const int64_t left = next - NowNs();
-        if (left > 0) poll(&p, 1, static_cast<int>((left + 999999) / 1000000));
     }
 }
 

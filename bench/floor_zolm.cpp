@@ -3,7 +3,9 @@
 //
 // Once a second it reads /proc/meminfo (and the overcommit mode, which decides what the
 // figure is) and, when the figure in tenths of a megabyte changes, shows it as
-// "1,234.5 MB available" (window and window name).
+// "1,234.5 MB available" (window and window name). Both files are opened once and read
+// again from their start with one pread each: /proc hands out the whole of such a small
+// file to the first read that has room for it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,13 +16,11 @@
 
 namespace {
 
-// The small file in buf, terminated; empty when it cannot be read.
-void ReadFile(const char* path, char* buf, size_t size) {
-    buf[0] = '\0';
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const ssize_t n = read(fd, buf, size - 1);
-    close(fd);
+int meminfoFd = -1, modeFd = -1;
+
+// The file's text, terminated; empty when it cannot be read.
+void ReadFile(int fd, char* buf, size_t size) {
+    const ssize_t n = pread(fd, buf, size - 1, 0);
     buf[n > 0 ? n : 0] = '\0';
 }
 
@@ -32,8 +32,8 @@ int64_t FieldKb(const char* text, const char* name) {
 // Bytes the system can still hand out.
 int64_t Available() {
     char meminfo[4096], mode[8];
-    ReadFile("/proc/meminfo", meminfo, sizeof meminfo);
-    ReadFile("/proc/sys/vm/overcommit_memory", mode, sizeof mode);
+    ReadFile(meminfoFd, meminfo, sizeof meminfo);
+    ReadFile(modeFd, mode, sizeof mode);
     if (mode[0] == '2')
         return (FieldKb(meminfo, "\nCommitLimit:") - FieldKb(meminfo, "\nCommitted_AS:")) * 1024;
     return (FieldKb(meminfo, "\nMemAvailable:") + FieldKb(meminfo, "\nSwapFree:")) * 1024;
@@ -54,6 +54,8 @@ void TenthsText(int64_t tenths, char* out, size_t size) {
 }  // namespace
 
 int main() {
+    meminfoFd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    modeFd = open("/proc/sys/vm/overcommit_memory", O_RDONLY | O_CLOEXEC);
     floorwin::Shown shown;
     if (!floorwin::Open(shown, "ZOLM", "2,097,151 K available")) return 1;
     int64_t shownTenths = -1;
