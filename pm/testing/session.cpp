@@ -156,6 +156,16 @@ void Session::drag(int button, int x0, int y0, int x1, int y1) {
     release(button, x1, y1);
 }
 
+void Session::wheel(int x, int y, int dy, int dx, uint32_t mods) {
+    RawEvent e{RawEvent::Wheel};
+    e.x = x;
+    e.y = y;
+    e.dx = dx;
+    e.dy = dy;
+    e.kc = mods;
+    impl_->push(e);
+}
+
 void Session::key(uint16_t vk, uint16_t ch, uint32_t mods) {
     RawEvent e{RawEvent::Key};
     e.vk = vk;

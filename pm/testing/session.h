@@ -73,6 +73,9 @@ class Session {
     void click(int button, int x, int y);        // press and release, no time passing
     void doubleClick(int button, int x, int y);  // two clicks within the double-click time
     void drag(int button, int x0, int y0, int x1, int y1);
+    // The wheel at (x, y), turned dy notches up (away from the user; down when < 0) and
+    // dx to the right, with the modifiers mods.
+    void wheel(int x, int y, int dy, int dx = 0, uint32_t mods = 0);
     // A key to the window that has the focus: vk is VK_* or 0, ch a character or 0,
     // mods KC_SHIFT / KC_CTRL / KC_ALT. Sends the press and the release.
     void key(uint16_t vk, uint16_t ch = 0, uint32_t mods = 0);

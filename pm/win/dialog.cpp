@@ -7,7 +7,9 @@
 
 #include "pm/win/button.h"
 #include "pm/win/dialog_nav.h"
+#include "pm/win/dialog_view.h"
 #include "pm/win/focus.h"
+#include "pm/win/input.h"
 #include "pm/win/msgbox.h"
 #include "pm/win/resources.h"
 #include "pm/win/static.h"
@@ -21,10 +23,10 @@ namespace {
 struct DialogState {
     PFNWP frameProc = nullptr;  // the frame's own procedure, behind the dialog procedure
     HWND owner = NULLHANDLE;
-    POINTL client{0, 0};  // lower-left corner of the client area inside the frame
     bool dismissed = false;
     ULONG result = DID_ERROR;
     HWND disabledOwner = NULLHANDLE;  // the owner's top-level window this dialog disabled
+    DialogView view;
 };
 
 std::map<HWND, DialogState>& Dialogs() {
@@ -83,6 +85,7 @@ void RegisterDialogClasses(HAB hab) {
     WinRegisterClass(hab, WC_BUTTON, ButtonWndProc, 0, 0);
     WinRegisterClass(hab, WC_STATIC, StaticWndProc, 0, 0);
     RegisterMessageBoxClasses(hab);
+    RegisterDialogViewClasses(hab);
 }
 
 RECTL DialogUnits::rect(LONG x0, LONG y0, LONG cx, LONG cy) const {
@@ -96,6 +99,11 @@ RECTL DialogUnits::rect(LONG x0, LONG y0, LONG cx, LONG cy) const {
         r.yTop = RoundDiv((y0 + cy) * height, 8);
     }
     return r;
+}
+
+DialogView* ViewOfDialog(HWND dlg) {
+    DialogState* s = StateOf(dlg);
+    return s ? &s->view : nullptr;
 }
 
 DialogUnits UnitsOf(HWND hwnd) {
@@ -135,22 +143,22 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG f
 }
 
 void SetDialogClientSize(HWND dlg, LONG cx, LONG cy) {
-    DialogState* s = StateOf(dlg);
-    if (!s) return;
-    RECTL r{0, 0, cx, cy};
-    WinCalcFrameRect(dlg, &r, FALSE);
-    s->client = POINTL{-r.xLeft, -r.yBottom};
-    WinSetWindowPos(dlg, NULLHANDLE, 0, 0, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_SIZE);
+    SetDialogPage(dlg, cx, cy);
 }
 
 void PlaceDialog(HWND dlg, POINTL pt) {
     Window* w = Find(dlg);
     if (!w) return;
-    RECTL r{pt.x, pt.y, pt.x + w->cx, pt.y + w->cy};
-    // On the monitor that shows most of it (or the nearest), not across two.
+    // On the monitor that shows most of it (or the nearest), not across two; no larger
+    // than that monitor: what does not fit there scrolls.
     RECTL display{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
                   WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
     WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, pt.x, pt.y, w->cx, w->cy, &display);
+    const LONG top = pt.y + w->cy;
+    FitDialogView(dlg, display);
+    if (!(w = Find(dlg))) return;
+    // A dialog made shorter keeps its top edge where the template put it.
+    RECTL r{pt.x, top - w->cy, pt.x + w->cx, top};
     r = KeepOnScreen(r, display);
     POINTL p{r.xLeft, r.yBottom};
     if (w->parent != HWND_DESKTOP) WinMapWindowPoints(HWND_DESKTOP, w->parent, &p, 1);
@@ -159,10 +167,15 @@ void PlaceDialog(HWND dlg, POINTL pt) {
 
 HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
                       LONG cy) {
-    DialogState* s = StateOf(dlg);
-    if (!s || !cls) return NULLHANDLE;
-    return WinCreateWindow(dlg, cls, text ? text : "", style, s->client.x + x, s->client.y + y, cx,
-                           cy, dlg, HWND_TOP, id, nullptr, nullptr);
+    if (!ViewOfDialog(dlg) || !cls) return NULLHANDLE;
+    const POINTL o = DialogPageOrigin(dlg);
+    const HWND c = WinCreateWindow(dlg, cls, text ? text : "", style, o.x + x, o.y + y, cx, cy, dlg,
+                                   HWND_TOP, id, nullptr, nullptr);
+    // The frame's parts stay above the controls, which scroll beneath them.
+    for (ULONG part : {FID_VERTSCROLL, FID_HORZSCROLL})
+        if (HWND bar = WinWindowFromID(dlg, part))
+            WinSetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    return c;
 }
 
 void StartDialog(HWND dlg, PFNWP proc, PVOID createParams) {
@@ -184,7 +197,8 @@ void StartDialog(HWND dlg, PFNWP proc, PVOID createParams) {
     const HWND now = FocusHwnd();
     if (moved && now && now != before && IsAncestorOrSelf(dlg, now)) focus = now;
     w->savedFocus = focus;
-    if (!s->dismissed) WinShowWindow(dlg, TRUE);
+    if (focus) ShowInDialogView(dlg, focus);
+    if ((s = StateOf(dlg)) && !s->dismissed) WinShowWindow(dlg, TRUE);
 }
 
 }  // namespace pm
@@ -281,6 +295,11 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
             return nullptr;
         case WM_CHAR:
             if (HandleDialogKey(hwndDlg, mp1, mp2)) return MRFROMSHORT(TRUE);
+            break;
+        case WM_PMWHEEL:
+            if (HandleDialogWheel(hwndDlg, static_cast<SHORT>(SHORT1FROMMP(mp2)),
+                                  static_cast<SHORT>(SHORT2FROMMP(mp2))))
+                return MRFROMSHORT(TRUE);
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 #ifndef PM_WIN_DIALOG_H
 #define PM_WIN_DIALOG_H
 
+#include "pm/win/driver.h"
 #include "pm/pmwin.h"
 
 namespace pm {
@@ -31,6 +32,16 @@ DialogUnits UnitsOf(HWND hwnd);
 // screen pixels); one larger than the monitor keeps its left and top edges visible (title
 // bar first).
 RECTL KeepOnScreen(RECTL r, const RECTL& display);
+
+// How a dialog's client area shows its page (dialog_view.h).
+struct DialogView {
+    LONG pageCx = 0, pageCy = 0;  // the page: the area the controls are laid out in
+    LONG sx = 0, sy = 0;          // how far the view stands right of and below the page's top-left
+    IRect area;                   // the view, in the frame's coordinates
+    bool scrolls = false;
+};
+// The view of a dialog the manager knows, or nullptr.
+DialogView* ViewOfDialog(HWND dlg);
 
 // A hidden dialog frame, not yet sized.
 HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id);

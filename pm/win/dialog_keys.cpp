@@ -4,6 +4,7 @@
 
 #include "pm/win/dialog.h"
 #include "pm/win/dialog_nav.h"
+#include "pm/win/dialog_view.h"
 #include "pm/win/window.h"
 
 namespace pm {
@@ -48,8 +49,10 @@ bool HandleDialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN: {
+            // Where they lead to no other control, the arrows move the view instead.
+            const int to = at < 0 ? -1 : NextInGroup(nav, at, vk == VK_LEFT || vk == VK_UP);
+            if ((to < 0 || to == at) && HandleDialogViewKey(dlg, vk, fs, true)) return true;
             if (at < 0) return false;
-            const int to = NextInGroup(nav, at, vk == VK_LEFT || vk == VK_UP);
             if (to < 0 || to == at) return true;
             const HWND target = item(to);
             Focus(target);
@@ -75,6 +78,12 @@ bool HandleDialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
         case VK_ESC:
             WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return true;
+        case VK_PAGEUP:
+        case VK_PAGEDOWN:
+        case VK_HOME:
+        case VK_END:
+            if (HandleDialogViewKey(dlg, vk, fs, false)) return true;
+            break;
         default:
             break;
     }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "pm/win/frame.h"
 #include "pm/win/window.h"
 
 namespace pm {
@@ -10,10 +11,6 @@ namespace {
 
 int Count(const std::vector<NavItem>& items) {
     return static_cast<int>(items.size());
-}
-
-bool IsFrameControl(USHORT id) {
-    return id >= FID_SYSMENU && id <= FID_CLIENT;
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ struct Metrics {
     int dragDy = 4;
     int iconCx = 32;  // an icon's box (SV_CXICON, SV_CYICON)
     int iconCy = 32;
+    int scrollBar = 16;  // the width of a vertical scroll bar, the height of a horizontal one
     bool cells = false;  // one unit is a character cell: the look draws in cells
 };
 
@@ -131,6 +132,16 @@ class InputSink {
     virtual void button(HWND top, int x, int y, int button, bool down, uint32_t kcFlags,
                         int64_t timeMs) = 0;
     virtual void motion(HWND top, int x, int y, uint32_t kcFlags, int64_t timeMs) = 0;
+    // The wheel at (x, y) relative to top, turned by notches: dy > 0 away from the user
+    // (up), dx > 0 to the right.
+    virtual void wheel(HWND top, int x, int y, int dx, int dy, uint32_t kcFlags) {
+        (void)top;
+        (void)x;
+        (void)y;
+        (void)dx;
+        (void)dy;
+        (void)kcFlags;
+    }
     // vk: VK_* or 0; ch: code page 437 character or 0; kcFlags: KC_* (KC_KEYUP on release)
     virtual void key(HWND top, uint16_t vk, uint16_t ch, uint32_t kcFlags) = 0;
     virtual void closeRequest(HWND top) = 0;         // the window manager's close

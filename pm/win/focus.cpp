@@ -24,6 +24,11 @@ bool CanActivate(HWND top) {
     return w && w->native && w->kind != TopKind::Popup && !w->destroying && IsShown(w);
 }
 
+void (*&Watcher())(HWND) {
+    static void (*watcher)(HWND) = nullptr;
+    return watcher;
+}
+
 void MoveFocus(HWND to) {
     const HWND from = S().focus;
     if (from == to) return;
@@ -31,6 +36,7 @@ void MoveFocus(HWND to) {
     if (Find(from)) WinSendMsg(from, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
     if (Find(to) && S().focus == to)
         WinSendMsg(to, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
+    if (Watcher() && Find(to) && S().focus == to) Watcher()(to);
 }
 
 // The window to activate when top goes away: its owner's top-level window if that can
@@ -52,6 +58,10 @@ HWND Successor(HWND top) {
 }
 
 }  // namespace
+
+void SetFocusWatcher(void (*watcher)(HWND)) {
+    Watcher() = watcher;
+}
 
 bool ActivateOwnedBy(HWND top) {
     const auto& tops = Desktop().children;

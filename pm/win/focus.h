@@ -26,6 +26,9 @@ void TopShown(HWND top);
 // of a modal dialog is clicked. False when there is none.
 bool ActivateOwnedBy(HWND top);
 void TopHidden(HWND top);
+// Called with each window that has just been given the keyboard focus (the dialog
+// manager brings it into view).
+void SetFocusWatcher(void (*watcher)(HWND));
 
 }  // namespace pm
 

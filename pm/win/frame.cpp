@@ -56,6 +56,18 @@ int FrameTitleHeight(const Window* w) {
     return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentDriver().metrics().titleBarHeight : 0;
 }
 
+bool IsFrameControl(USHORT id) {
+    return id >= FID_SYSMENU && id <= FID_CLIENT;
+}
+
+IRect ControlArea(const Window* w) {
+    if (!w) return IRect{};
+    const FrameData* fd = const_cast<Window*>(w)->dataAs<FrameData>();
+    if (fd && !Empty(fd->view)) return fd->view;
+    const int b = FrameBorderWidth(w);
+    return IRect{b, b, w->cx - 2 * b, w->cy - 2 * b};
+}
+
 HPOINTER FrameIcon(HWND frame) {
     Window* w = Find(frame);
     FrameData* fd = w ? w->dataAs<FrameData>() : nullptr;

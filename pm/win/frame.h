@@ -12,7 +12,16 @@ namespace pm {
 struct FrameData : ClassData {
     ULONG fcf = 0;               // FCF_ flags it was created with
     HPOINTER icon = NULLHANDLE;  // FCF_ICON
+    // Where the frame's other children show, in its coordinates, when it shows only part
+    // of them (a dialog larger than its monitor scrolls them); empty: all of its inside.
+    IRect view;
 };
+
+// FID_SYSMENU to FID_CLIENT: the parts of a frame, as opposed to a dialog's controls.
+bool IsFrameControl(USHORT id);
+// The part of a frame in which its children other than frame controls show and take the
+// pointer, in its coordinates: the view, or everything inside the border.
+IRect ControlArea(const Window* frame);
 
 // The frame class's own procedure: what a subclassed frame (or a dialog) passes on to.
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

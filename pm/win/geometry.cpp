@@ -59,12 +59,20 @@ bool Inside(const Window* w, LONG x, LONG y) {
     return x >= w->x && y >= w->y && x < w->x + w->cx && y < w->y + w->cy;
 }
 
+// A frame's controls take the pointer only where they show (see ControlArea).
+bool InControlArea(const Window* frame, const Window* child, LONG x, LONG y) {
+    if (!IsClass(frame, WC_FRAME) || IsFrameControl(child->id)) return true;
+    const IRect a = ControlArea(frame);
+    return x >= a.x && y >= a.y && x < a.x + a.cx && y < a.y + a.cy;
+}
+
 HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
     Window* w = Find(hwnd);
     if (!w) return NULLHANDLE;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = Find(*it);
-        if (!c || !(c->style & WS_VISIBLE) || !Inside(c, x, y)) continue;
+        if (!c || !(c->style & WS_VISIBLE) || !Inside(c, x, y) || !InControlArea(w, c, x, y))
+            continue;
         return deep ? ChildAt(*it, x - c->x, y - c->y, true) : *it;
     }
     return hwnd;

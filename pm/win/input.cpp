@@ -173,6 +173,20 @@ class CoreInput final : public InputSink {
         }
     }
 
+    void wheel(HWND top, int x, int y, int dx, int dy, uint32_t kc) override {
+        const POINTL scr = ToScreen(top, x, y);
+        S().pointer = scr;
+        if (S().move.active || (!dx && !dy)) return;
+        if ((kc & KC_SHIFT) && !dx) {
+            dx = -dy;  // away from the user is to the left
+            dy = 0;
+        }
+        const HWND target = PointerTarget(top, scr);
+        if (!target || (!CaptureHwnd() && !IsEnabledChain(Find(target)))) return;
+        PostInput(target, WM_PMWHEEL, Point(target, scr),
+                  MPFROM2SHORT(static_cast<SHORT>(dx), static_cast<SHORT>(dy)));
+    }
+
     void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
         if (S().move.active) {
             MoveKey(vk, kc);

@@ -9,6 +9,12 @@
 
 namespace pm {
 
+// The wheel, a message of the layer's own: mp1 the pointer in the window's coordinates,
+// mp2 the notches turned, right and up, as two signed shorts (Shift turns up and down
+// into left and right). The default window procedure hands it to the parent, so that
+// it reaches the window that scrolls (a dialog larger than its monitor).
+constexpr ULONG WM_PMWHEEL = 0x0FE0;
+
 InputSink& CoreSink();
 POINTL PointerPos();  // last known pointer position on the screen
 

@@ -307,6 +307,48 @@ void Look::groupBox(HPS hps, LONG cx, LONG cy, const char* text, bool disabled) 
     WinDrawText(hps, -1, text, &t, SYSCLR_WINDOWTEXT, 0, fl);
 }
 
+void Look::scrollBar(HPS hps, LONG cx, LONG cy, const ScrollBarFace& f) const {
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, SYSCLR_BUTTONMIDDLE);  // the track
+    const LONG len = f.vertical ? cy : cx;
+    // A part from a to b along the axis, as a rectangle across the whole bar.
+    auto part = [&](LONG a, LONG b) {
+        return f.vertical ? RECTL{0, cy - b, cx, cy - a} : RECTL{a, 0, b, cy};
+    };
+    auto button = [&](RECTL r, bool pressed) {
+        WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
+        WinDrawBorder(hps, &r, 1, 1, 0, 0, pressed ? DB_DEPRESSED : DB_RAISED);
+    };
+    if (f.pressed == ScrollBarFace::Track) {
+        const RECTL t = part(f.arrow, len - f.arrow);
+        WinFillRect(hps, &t, SYSCLR_BUTTONDARK);
+    }
+    if (f.thumbLen > 0)
+        button(part(f.thumb, f.thumb + f.thumbLen), f.pressed == ScrollBarFace::Thumb);
+    // The arrows: a triangle pointing away from the middle, grey when nothing lies that way.
+    for (int end = 0; end < 2; ++end) {
+        const bool back = end == 0;
+        const RECTL r = back ? part(0, f.arrow) : part(len - f.arrow, len);
+        button(r, f.pressed == (back ? ScrollBarFace::Back : ScrollBarFace::Forward));
+        const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+        const LONG s = std::max<LONG>(std::min(w, h) / 4, 2);  // half the triangle's base
+        const LONG mx = r.xLeft + w / 2, my = r.yBottom + h / 2;
+        const LONG color = (back ? f.atStart : f.atEnd) ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT;
+        for (LONG k = 0; k < s; ++k) {
+            // Row k from the point of the triangle, 2k + 1 pixels across.
+            RECTL row;
+            if (f.vertical) {
+                const LONG y = back ? my + s / 2 - k : my - s / 2 + k;
+                row = RECTL{mx - k, y, mx + k + 1, y + 1};
+            } else {
+                const LONG x = back ? mx - s / 2 + k : mx + s / 2 - k;
+                row = RECTL{x, my - k, x + 1, my + k + 1};
+            }
+            WinFillRect(hps, &row, color);
+        }
+    }
+}
+
 MessageBoxSizes Look::messageBox(const DialogUnits& u) const {
     MessageBoxSizes s;
     s.marginX = u.x(8);

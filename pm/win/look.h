@@ -49,6 +49,17 @@ struct MenuRowFace {
     bool selected = false, disabled = false, checked = false;
 };
 
+// A scroll bar in the state it is to be drawn in. Lengths run along its axis from its
+// start: the top of a vertical bar, the left end of a horizontal one.
+struct ScrollBarFace {
+    enum Part { None, Back, Forward, Track, Thumb };
+    bool vertical = true;
+    int arrow = 0;                        // the length of the arrow button at either end
+    int thumb = 0, thumbLen = 0;          // where the thumb starts, and its length
+    bool atStart = false, atEnd = false;  // nothing more that way: that arrow is greyed
+    Part pressed = None;
+};
+
 // Where the message box puts its parts, in pixels.
 struct MessageBoxSizes {
     LONG marginX = 0, marginY = 0;  // around and between text, icon and buttons
@@ -80,6 +91,10 @@ class Look {
     virtual void staticIcon(HPS hps, LONG cx, LONG cy, HPOINTER icon) const;
     // A group box: an outline with its title in the top edge; the inside is left alone.
     virtual void groupBox(HPS hps, LONG cx, LONG cy, const char* text, bool disabled) const;
+
+    // A scroll bar of cx by cy: its arrows, its track and the thumb, which shows how much
+    // of the whole is in view and where.
+    virtual void scrollBar(HPS hps, LONG cx, LONG cy, const ScrollBarFace& face) const;
 
     virtual MessageBoxSizes messageBox(const DialogUnits& u) const;
     // The message box's icon (MB_ICON*) filling cx by cy.

@@ -111,6 +111,38 @@ class Cells final : public Look {
         WinDrawText(hps, -1, text, &t, SYSCLR_WINDOWTEXT, 0, fl);
     }
 
+    // A column (or row) of cells: an arrow at either end, the track a line, the thumb
+    // solid. An arrow with nothing more its way is greyed.
+    void scrollBar(HPS hps, LONG cx, LONG cy, const ScrollBarFace& f) const override {
+        Fill(hps, 0, 0, cx, cy, SYSCLR_DIALOGBACKGROUND);
+        const LONG len = f.vertical ? cy : cx;
+        auto cell = [&](LONG i, char ch, LONG fore, LONG back) {
+            const LONG x = f.vertical ? 0 : i, y = f.vertical ? cy - 1 - i : 0;
+            Fill(hps, x, y, x + (f.vertical ? cx : 1), y + (f.vertical ? 1 : cy), back);
+            RECTL r{x, y, x + 1, y + 1};
+            WinDrawText(hps, 1, &ch, &r, fore, 0, DT_LEFT | DT_TOP);
+        };
+        const char track = f.vertical ? '\xB3' : '\xC4';  // │ ─
+        for (LONG i = f.arrow; i < len - f.arrow; ++i) {
+            const bool thumb = i >= f.thumb && i < f.thumb + f.thumbLen;
+            const bool pressed =
+                thumb ? f.pressed == ScrollBarFace::Thumb : f.pressed == ScrollBarFace::Track;
+            cell(i, thumb ? '\xDB' : track, pressed ? SYSCLR_BUTTONLIGHT : SYSCLR_WINDOWTEXT,
+                 pressed ? SYSCLR_BUTTONDARK : SYSCLR_DIALOGBACKGROUND);
+        }
+        for (int end = 0; end < 2 && f.arrow > 0; ++end) {
+            const bool back = end == 0;
+            const bool pressed = f.pressed == (back ? ScrollBarFace::Back : ScrollBarFace::Forward);
+            const bool none = back ? f.atStart : f.atEnd;
+            const char mark = f.vertical ? (back ? '^' : 'v') : (back ? '<' : '>');
+            cell(back ? 0 : len - 1, mark,
+                 pressed ? SYSCLR_BUTTONLIGHT
+                 : none  ? SYSCLR_BUTTONDARK
+                         : SYSCLR_WINDOWTEXT,
+                 pressed ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
+        }
+    }
+
     MessageBoxSizes messageBox(const DialogUnits& u) const override {
         MessageBoxSizes s = Look::messageBox(u);
         s.marginY = u.height;  // a blank row around the text and the buttons

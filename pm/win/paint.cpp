@@ -44,16 +44,22 @@ bool Contains(IRect outer, IRect inner) {
 
 // The part of w that its ancestors leave visible, in top-level coordinates. A frame's
 // border belongs to the frame: a control reaching into it (a template wider than its
-// dialog) is cut at the border rather than painting over it.
+// dialog) is cut at the border rather than painting over it; a dialog that shows part
+// of its controls cuts them at its view.
 IRect VisibleRect(const Window* w) {
     const POINTL o = TopOrigin(w);
     IRect r{o.x, o.y, w->cx, w->cy};
-    for (const Window* p = w; p->parent != HWND_DESKTOP;) {
-        p = Find(p->parent);
+    for (const Window* c = w; c->parent != HWND_DESKTOP;) {
+        const Window* p = Find(c->parent);
         if (!p) break;
         const POINTL po = TopOrigin(p);
-        const int b = IsClass(p, WC_FRAME) ? FrameBorderWidth(p) : 0;
-        r = Intersect(r, IRect{po.x + b, po.y + b, p->cx - 2 * b, p->cy - 2 * b});
+        IRect in{0, 0, p->cx, p->cy};
+        if (IsClass(p, WC_FRAME)) {
+            const int b = FrameBorderWidth(p);
+            in = IsFrameControl(c->id) ? IRect{b, b, p->cx - 2 * b, p->cy - 2 * b} : ControlArea(p);
+        }
+        r = Intersect(r, IRect{po.x + in.x, po.y + in.y, in.cx, in.cy});
+        c = p;
     }
     return r;
 }

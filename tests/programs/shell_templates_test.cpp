@@ -65,13 +65,14 @@ TEST_F(Layout, TheCheckFindsEachFault) {
 }
 
 // In a terminal: one unit is a character cell, and the cell look draws every outline in
-// the outermost cells of its window.
+// the outermost cells of its window. The screen is large enough for every dialog to show
+// whole, at its own size.
 class CellLayout : public Layout {
   protected:
-    CellLayout() : Layout(pm::headless::CellScreen()) {}
+    CellLayout() : Layout(pm::headless::CellScreen(120, 40)) {}
 };
 
-TEST_F(CellLayout, InCellsEveryControlIsClearOfTheOthersAndAllButALongHelpFitTheScreen) {
+TEST_F(CellLayout, InCellsEveryControlIsClearOfTheOthersAndAllButALongHelpFit80By24) {
     for (USHORT id : {USHORT{IDD_ABOUT}, USHORT{IDD_OPTIONS}, USHORT{IDD_HELP}}) {
         const DLGTEMPLATE* t = Template(id);
         ASSERT_NE(t, nullptr) << id;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The dialogs in a terminal of 80 by 24: Options from the mouse shortcut, About and Help
 # from Options by their mnemonics, each shown with its texts and closed from the
-# keyboard (Enter on OK; Esc for Options). TARVEL's Help is taller than the screen: its
-# top stays on it and its OK is still the Enter key away.
+# keyboard (Enter on OK; Esc for Options). TARVEL's Help is larger than the screen: it
+# keeps to the screen and opens with its last line and OK in view; Home brings its first
+# line, the wheel takes it back down, and a click on OK closes it.
 # Usage: dialogs.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 start_pane 80x24
@@ -18,6 +19,7 @@ case "$PROG" in
              "Save position & Record" "Restore defaults")
     about="Adapted from Zolm 1.0"
     help="Tarvel consists simply of a title bar"
+    help_last="program is exited!!"
     ;;
   zolm)
     dblclick 2 "$col" "$row"
@@ -25,6 +27,7 @@ case "$PROG" in
              "Data display format" "MegaBytes" "KiloBytes")
     about="Displays the largest block of"
     help="ZOLM consists simply of a title bar"
+    help_last="ZOLM from your system."
     ;;
 esac
 wait_text "$APP  Options"
@@ -38,10 +41,28 @@ T send-keys -t t Enter
 wait_no_text "$about"
 
 T send-keys -t t h
-wait_text "$help"
+wait_text "$help_last"
 shot "terminal-$PROG-help-80x24"
-T send-keys -t t Enter
+# Its OK is in view, on or below its last line.
+ok_below() {
+  local at
+  at=$(screen | awk -v r="$ROW" 'NR >= r && index($0, " OK ") { print NR ":" index($0, " OK "); exit }')
+  [ -n "$at" ] || return 1
+  OK_ROW=${at%%:*} OK_COL=$(( ${at#*:} + 2 ))
+}
+find_text "$help_last"
+ok_below || fail "Help opens without its OK in view"
+T send-keys -t t Home
+wait_text "$help"
+shot "terminal-$PROG-help-top-80x24"
+find_text "$help"
+for _ in 1 2 3 4; do mouse "$(sgr 65 "$((COL + 10))" "$((ROW + 2))" M)"; done  # the wheel, down
+wait_text "$help_last"
+find_text "$help_last"
+ok_below || fail "the wheel does not bring OK back into view"
+click 0 "$OK_COL" "$OK_ROW"
 wait_no_text "$help"
+wait_no_text "$help_last"
 
 wait_text "$APP  Options"
 T send-keys -t t Escape

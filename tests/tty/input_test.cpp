@@ -131,7 +131,36 @@ TEST(TtyInput, SgrAndX10MouseReports) {
         EXPECT_EQ(ev[0].row, c.row) << c.what;
         EXPECT_EQ(ev[0].kc, c.kc) << c.what;
     }
-    EXPECT_TRUE(Parse("\x1b[<64;5;5M\x1b[<65;5;5M").empty());  // the wheel
+}
+
+// The wheel: a notch a press, in either format; its releases and motions say nothing.
+TEST(TtyInput, WheelNotchesComeAsPressesOnly) {
+    struct WheelCase {
+        const char* what;
+        std::string bytes;
+        int dx, dy, col, row;
+        uint32_t kc;
+    };
+    const WheelCase cases[] = {
+        {"sgr up", "\x1b[<64;5;6M", 0, 1, 4, 5, 0},
+        {"sgr down", "\x1b[<65;5;6M", 0, -1, 4, 5, 0},
+        {"sgr left", "\x1b[<66;1;1M", -1, 0, 0, 0, 0},
+        {"sgr right", "\x1b[<67;1;1M", 1, 0, 0, 0, 0},
+        {"sgr shift+down", "\x1b[<69;2;2M", 0, -1, 1, 1, KC_SHIFT},
+        {"x10 up", std::string("\x1b[M") + char(96) + char(33 + 9) + char(33 + 4), 0, 1, 9, 4, 0},
+        {"x10 down", std::string("\x1b[M") + char(97) + char(33) + char(33), 0, -1, 0, 0, 0},
+    };
+    for (const WheelCase& c : cases) {
+        const auto ev = Parse(c.bytes);
+        ASSERT_EQ(ev.size(), 1u) << c.what;
+        EXPECT_EQ(ev[0].kind, InputEvent::Wheel) << c.what;
+        EXPECT_EQ(ev[0].dx, c.dx) << c.what;
+        EXPECT_EQ(ev[0].dy, c.dy) << c.what;
+        EXPECT_EQ(ev[0].col, c.col) << c.what;
+        EXPECT_EQ(ev[0].row, c.row) << c.what;
+        EXPECT_EQ(ev[0].kc, c.kc) << c.what;
+    }
+    EXPECT_TRUE(Parse("\x1b[<64;5;5m\x1b[<96;5;5M\x1b[<128;5;5M").empty());
 }
 
 TEST(TtyInput, ReportsSplitAcrossReadsComeWhole) {

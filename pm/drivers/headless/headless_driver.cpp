@@ -86,6 +86,7 @@ Metrics HeadlessDriver::metrics() {
         m.dblClickDx = m.dblClickDy = m.dragDx = m.dragDy = 0;
         m.iconCx = kCellIconCx;
         m.iconCy = kCellIconCy;
+        m.scrollBar = 1;
         m.cells = true;
         return m;
     }
@@ -97,6 +98,7 @@ Metrics HeadlessDriver::metrics() {
     m.dblClickDx = m.dblClickDy = 4;
     m.dragDx = m.dragDy = 4;
     m.iconCx = m.iconCy = 32;
+    m.scrollBar = 16;
     return m;
 }
 
@@ -105,7 +107,8 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
     const int64_t now = host_->now;
     switch (e.kind) {
         case RawEvent::Button:
-        case RawEvent::Motion: {
+        case RawEvent::Motion:
+        case RawEvent::Wheel: {
             // A grabbing popup gets everything; else the top-most window under the point,
             // popups before the others.
             const TopState* hit = nullptr;
@@ -134,6 +137,8 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             const int x = e.x - hit->rect.x, y = e.y - hit->rect.y;
             if (e.kind == RawEvent::Button)
                 sink.button(top, x, y, e.button, e.down, e.kc, now);
+            else if (e.kind == RawEvent::Wheel)
+                sink.wheel(top, x, y, e.dx, e.dy, e.kc);
             else
                 sink.motion(top, x, y, e.kc, now);
             return;

@@ -178,12 +178,21 @@ uint32_t MouseModifiers(int b) {
 
 Result Mouse(size_t used, int b, int col, int row, bool release) {
     Result r = Skip(used);
-    if (b & 64) return r;  // the wheel, and buttons past the third
+    if (b & 128) return r;  // buttons past the wheel's
+    const int code = b & 3;
+    // The wheel (64 up, 65 down, 66 left, 67 right) has presses only; its motion
+    // reports and releases say nothing.
+    if ((b & 64) && ((b & 32) || release)) return r;
     r.have = true;
     r.ev.kc = MouseModifiers(b);
     r.ev.col = std::max(col, 0);
     r.ev.row = std::max(row, 0);
-    const int code = b & 3;
+    if (b & 64) {
+        r.ev.kind = InputEvent::Wheel;
+        r.ev.dy = code == 0 ? 1 : code == 1 ? -1 : 0;
+        r.ev.dx = code == 2 ? -1 : code == 3 ? 1 : 0;
+        return r;
+    }
     if (b & 32) {
         r.ev.kind = InputEvent::Motion;
         r.ev.button = code == 3 ? 0 : Button(code);

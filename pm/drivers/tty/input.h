@@ -18,6 +18,7 @@ struct InputEvent {
         Release,     // button at col, row
         ReleaseAll,  // X10's release, which names no button
         Motion,      // button: the one held (0 for none: a 1003 report)
+        Wheel,       // dx, dy: a notch right or up (-1: left or down), at col, row
         Redraw,      // Ctrl+L
         Interrupt,   // Ctrl+C
         Suspend,     // Ctrl+Z
@@ -28,6 +29,7 @@ struct InputEvent {
     uint32_t kc = 0;       // KC_SHIFT, KC_CTRL, KC_ALT
     int col = 0, row = 0;  // mouse: the cell, from the top-left corner, from 0
     int button = 0;        // platform numbering: 1 left, 2 right, 3 middle
+    int dx = 0, dy = 0;    // Wheel
 };
 
 class InputParser {

@@ -67,6 +67,7 @@ Metrics TtyDriver::metrics() {
     m.dragDx = m.dragDy = 0;          // one cell further is a drag
     m.iconCx = kIconCols;
     m.iconCy = kIconRows;
+    m.scrollBar = 1;
     m.cells = true;
     return m;
 }
@@ -382,6 +383,10 @@ void TtyDriver::mouse(const Queued& q, InputSink& sink) {
             return;
         case InputEvent::ReleaseAll:
             releaseAll();
+            return;
+        case InputEvent::Wheel:
+            if (Top* t = pointerTop(x, y))
+                sink.wheel(t->hwnd, x - t->rect.x, y - t->rect.y, e.dx, e.dy, e.kc);
             return;
         case InputEvent::Motion: {
             if (e.button == 0) releaseAll();  // nothing is held, whatever we missed

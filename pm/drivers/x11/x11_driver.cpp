@@ -69,6 +69,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     metrics_.titleBarHeight = fi.height() + padding;
     metrics_.menuItemHeight = fi.height() + padding;
     metrics_.iconCx = metrics_.iconCy = 32;
+    metrics_.scrollBar = static_cast<int>(std::lround(16.0 * scale));
     // Xt's multiClickTime, where the user has set one, is the double-click time.
     std::string name = program_invocation_short_name;
     std::string cls = name;
@@ -263,7 +264,23 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case ButtonPress:
         case ButtonRelease: {
             const int b = PlatformButton(ev.xbutton.button);
-            if (!b) return false;
+            if (!b) {
+                // The wheel: buttons 4 and 5 up and down, 6 and 7 left and right, a
+                // press for each notch.
+                const unsigned int wb = ev.xbutton.button;
+                if (ev.type != ButtonPress || wb < 4 || wb > 7) return false;
+                int x = 0, y = 0;
+                t->toPicture(ev.xbutton.x, ev.xbutton.y, x, y);
+                sink.wheel(hwnd, x, y,
+                           wb == 6   ? -1
+                           : wb == 7 ? 1
+                                     : 0,
+                           wb == 4   ? 1
+                           : wb == 5 ? -1
+                                     : 0,
+                           ModifierFlags(ev.xbutton.state));
+                return true;
+            }
             pressHeld_ = ev.type == ButtonPress;
             pressRootX_ = pointerRootX_ = ev.xbutton.x_root;
             pressRootY_ = pointerRootY_ = ev.xbutton.y_root;
