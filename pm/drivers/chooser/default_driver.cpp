@@ -14,7 +14,6 @@
 #include <string>
 
 #include "pm/win/driver.h"
-#include "pm/drivers/tty/terminal.h"
 #include "pm/drivers/tty/tty_driver.h"
 #include "pm/drivers/x11/x11_driver.h"
 
@@ -26,11 +25,9 @@ std::unique_ptr<Driver> CreateDefaultDriver() {
     if (display && *display) {
         if (auto d = x11::OpenX11Driver(why)) return d;
         std::string whyTerminal;
-        if (auto term = tty::Terminal::Open(whyTerminal)) {
-            std::fprintf(stderr, "%s: %s; running in the terminal\n", program_invocation_short_name,
-                         why.c_str());
-            return std::make_unique<tty::TtyDriver>(std::move(term));
-        }
+        if (auto d = tty::OpenTtyDriver(whyTerminal, std::string(program_invocation_short_name) +
+                                                         ": " + why + "; running in the terminal"))
+            return d;
         why += ", and " + whyTerminal;
     } else {
         if (auto d = tty::OpenTtyDriver(why)) return d;

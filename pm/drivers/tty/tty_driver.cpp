@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pm::tty {
@@ -29,9 +30,10 @@ ColourMode ModeFor(const Caps& caps) {
 
 }  // namespace
 
-std::unique_ptr<Driver> OpenTtyDriver(std::string& why) {
+std::unique_ptr<Driver> OpenTtyDriver(std::string& why, const std::string& sayFirst) {
     auto term = Terminal::Open(why);
     if (!term) return nullptr;
+    if (!sayFirst.empty()) std::fprintf(stderr, "%s\n", sayFirst.c_str());
     return std::make_unique<TtyDriver>(std::move(term));
 }
 

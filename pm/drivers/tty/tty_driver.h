@@ -20,8 +20,9 @@
 namespace pm::tty {
 
 // The driver on the terminal of standard input and output, or nullptr with why saying
-// what is missing.
-std::unique_ptr<Driver> OpenTtyDriver(std::string& why);
+// what is missing. A line given as sayFirst goes to standard error once the terminal is
+// found usable and before it is taken over, so that it stays on the shell's screen.
+std::unique_ptr<Driver> OpenTtyDriver(std::string& why, const std::string& sayFirst = {});
 
 class TtyDriver final : public Driver {
   public:
