@@ -42,6 +42,7 @@ VOID SetFramePosition(PRECTL prcl) {
     SHORT cyScreen;
     RECTL rclDisplay;
     BOOL fSaved;
+    POINTL ptlSaved;
 
     MakeSampleText(szSample);
 
@@ -59,17 +60,16 @@ VOID SetFramePosition(PRECTL prcl) {
     cxScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     cyScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 
-    fSaved = GetIniInfo();
+    fSaved = GetFramePos(GetIniInfo(), &ptlSaved);
     /* The monitor the rules apply to: the primary one for a first start; else the one that
      * shows most of the frame where it stood, or the nearest when none shows it. */
-    if (!WinQueryDisplayRect(HWND_DESKTOP, fSaved ? QDR_WINDOW : QDR_PRIMARY, ini.xPos, ini.yPos,
-                             prcl->xRight, prcl->yTop + 1, &rclDisplay)) {
+    if (!WinQueryDisplayRect(HWND_DESKTOP, fSaved ? QDR_WINDOW : QDR_PRIMARY, ptlSaved.x,
+                             ptlSaved.y, prcl->xRight, prcl->yTop + 1, &rclDisplay)) {
         rclDisplay.xLeft = 0;
         rclDisplay.yBottom = 0;
         rclDisplay.xRight = cxScreen;
         rclDisplay.yTop = cyScreen;
     }
-    PlaceFrame(prcl, &rclDisplay, fSaved, ini.xPos, ini.yPos);
-    ini.xPos = prcl->xLeft;
-    ini.yPos = prcl->yBottom;
+    PlaceFrame(prcl, &rclDisplay, fSaved, ptlSaved.x, ptlSaved.y);
+    SetFramePos(prcl->xLeft, prcl->yBottom, FALSE);
 }

@@ -29,6 +29,51 @@ VOID StoreIniInfo(VOID) {
     PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_INIKEY, &ini, sizeof(INIDATA));
 }
 
+/* The key the desktop keeps its own frame position under (a terminal's, in cells), or
+ * NULL where the record's xPos and yPos are the position (X, in pixels). Neither kind of
+ * run reads or writes the other's: a run in a terminal keeps the record's position as it
+ * read it, and stores its own only when the position is to be saved. */
+static PCSZ pszPosKey;
+
+/* The position the frame stood at when it last ended on this desktop, into *pptl; TRUE
+ * when there is one, else the frame is centred. In pixels it is the record's, there when
+ * the record was read (fRead). */
+BOOL GetFramePos(BOOL fRead, PPOINTL pptl) {
+    POINTL ptl = {0, 0};
+    ULONG cb = sizeof(ptl);
+
+    pszPosKey = WinQueryPositionKey(HWND_DESKTOP);
+    if (!pszPosKey) {
+        pptl->x = ini.xPos;
+        pptl->y = ini.yPos;
+        return fRead;
+    }
+    if (!PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, pszPosKey, &ptl, &cb) ||
+        cb != sizeof(ptl)) {
+        pptl->x = 0;
+        pptl->y = 0;
+        return FALSE;
+    }
+    *pptl = ptl;
+    return TRUE;
+}
+
+/* Where the frame is placed at start-up, or stands at the end: in pixels into the record;
+ * on a desktop of its own position, that one (stored when fStore is set). */
+VOID SetFramePos(LONG x, LONG y, BOOL fStore) {
+    POINTL ptl;
+
+    if (!pszPosKey) {
+        ini.xPos = x;
+        ini.yPos = y;
+        return;
+    }
+    if (!fStore) return;
+    ptl.x = x;
+    ptl.y = y;
+    PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, pszPosKey, &ptl, sizeof(ptl));
+}
+
 /* The state as read at start-up: stored again only when it has changed. */
 static ULONG flStateRead;
 
@@ -67,8 +112,7 @@ BOOL ExitStep(HWND hwnd, MPARAM mp1) {
     }
     if (ini.fSavePos) {
         WinMapWindowPoints(hwndFrame, HWND_DESKTOP, &ptl, 1);
-        ini.xPos = ptl.x;
-        ini.yPos = ptl.y;
+        SetFramePos(ptl.x, ptl.y, TRUE);
     }
     StoreIniInfo();
     StoreManagerState();

@@ -48,6 +48,9 @@ VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, L
 /* The settings record. */
 USHORT GetIniInfo(VOID);
 VOID StoreIniInfo(VOID);
+/* The frame's position on this desktop: the record's in pixels, else kept beside it. */
+BOOL GetFramePos(BOOL fRead, PPOINTL pptl);
+VOID SetFramePos(LONG x, LONG y, BOOL fStore);
 /* The window manager's state of the frame, kept beside the record. */
 VOID RestoreManagerState(VOID);
 VOID StoreManagerState(VOID);

@@ -638,6 +638,11 @@ BOOL APIENTRY WinQueryDisplayRect(HWND hwndDesktop, ULONG fl, LONG x, LONG y, LO
  * its first showing. */
 ULONG APIENTRY WinQueryManagerState(HWND hwndFrame);
 BOOL APIENTRY WinSetManagerState(HWND hwndFrame, ULONG flState);
+/* The profile key under which a program keeps its frame's position on this desktop apart
+ * from the one its settings record holds, or NULL where that one serves. A position in
+ * character cells (a terminal) means nothing in screen pixels, nor the other way round,
+ * so a desktop in cells names a key of its own. */
+PCSZ APIENTRY WinQueryPositionKey(HWND hwndDesktop);
 BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
 BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);

@@ -78,6 +78,18 @@ HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
     return hwnd;
 }
 
+// In cells a frame is a box around one title row, and the screen is all the desktop
+// there is: a frame reaching past an edge would hide its title or its system-menu button,
+// and no window manager's edge lets the user take it back. So wherever it is put (a
+// stored position, a drag, the keyboard's move) it stays wholly on the screen; one larger
+// than the screen keeps its left and top edges there.
+void KeepFrameWhole(LONG& x, LONG& y, LONG cx, LONG cy) {
+    Driver& d = CurrentDriver();
+    const LONG cxScreen = d.screenWidth(), cyScreen = d.screenHeight();
+    x = std::max<LONG>(std::min<LONG>(x, cxScreen - cx), 0);
+    y = std::min<LONG>(std::max<LONG>(y, 0), cyScreen - cy);
+}
+
 }  // namespace
 
 extern "C" {
@@ -87,9 +99,16 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     const IRect old{w->x, w->y, w->cx, w->cy};
-    const bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
     cx = std::max<LONG>(cx, 0);
     cy = std::max<LONG>(cy, 0);
+    if (w->native && w->kind == TopKind::Frame && (fl & (SWP_MOVE | SWP_SIZE)) &&
+        CurrentDriver().metrics().cells) {
+        if (!(fl & SWP_MOVE)) x = w->x, y = w->y;
+        if (!(fl & SWP_SIZE)) cx = w->cx, cy = w->cy;
+        KeepFrameWhole(x, y, cx, cy);
+        fl |= SWP_MOVE;
+    }
+    const bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
     const bool sized = (fl & SWP_SIZE) && (cx != w->cx || cy != w->cy);
     if (moved) {
         w->x = x;
@@ -223,6 +242,11 @@ BOOL APIENTRY WinSetManagerState(HWND hwndFrame, ULONG flState) {
     if (flState & MGS_ABOVE) flState &= ~static_cast<ULONG>(MGS_BELOW);
     CurrentDriver().setTopState(hwndFrame, flState);
     return TRUE;
+}
+
+PCSZ APIENTRY WinQueryPositionKey(HWND hwndDesktop) {
+    if (hwndDesktop != HWND_DESKTOP) return nullptr;
+    return CurrentDriver().metrics().cells ? "TerminalPosition" : nullptr;
 }
 
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {

@@ -128,11 +128,18 @@ frame_pos() {
   find_text "┌" || return 1
   FX=$((COL - 1)) FY=$((rows - ROW - 2))
 }
-# The stored position is (FX, FY).
+# The terminal's own position as stored, beside the record, as hex (sets TPOS; empty when
+# there is none).
+terminal_pos() {
+  TPOS=$(sqlite3 "$USER_INI" "SELECT hex(value) FROM profile WHERE app='$APP' AND key='TerminalPosition'")
+}
+# The record is stored, and the terminal's position is (FX, FY).
 expect_stored_at() {
   expect_stored
-  [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$FX $FY" ] ||
-    fail "stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4), the frame was at $FX,$FY"
+  terminal_pos
+  [ "${#TPOS}" -eq 16 ] || fail "the terminal's position is stored as '$TPOS'"
+  [ "$(rec_field "$TPOS" 0 4) $(rec_field "$TPOS" 4 4)" = "$FX $FY" ] ||
+    fail "stored $(rec_field "$TPOS" 0 4),$(rec_field "$TPOS" 4 4), the frame was at $FX,$FY"
 }
 
 shot() { screen >"$ARTIFACTS/$1.txt"; note "screen $ARTIFACTS/$1.txt"; }
