@@ -1,5 +1,7 @@
 #include "pm/drivers/tty/input.h"
 
+#include "pm/drivers/tty/caps.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +94,56 @@ TEST(TtyInput, ControlKeysAndLatin1) {
     EXPECT_EQ(ev[0].ch, 0x81);
     // Sequences nobody asked for make nothing: focus reports, bracketed paste marks.
     EXPECT_TRUE(Parse("\x1b[I\x1b[O\x1b[200~").empty());
+}
+
+std::vector<InputEvent> ParseAs(const char* term, const std::string& bytes) {
+    Caps caps;
+    std::string why;
+    EXPECT_TRUE(LoadCaps(term, -1, caps, why)) << why;
+    InputParser p(true, 50);
+    p.setKeys(caps.keys);
+    p.feed(bytes.data(), bytes.size(), 0);
+    std::vector<InputEvent> out;
+    InputEvent e;
+    while (p.next(e, 1000)) out.push_back(e);
+    return out;
+}
+
+// rxvt's keys, which end in '$', '^' and '@' or use lower-case letters: from its entry
+// where it lists them, from the built-in forms elsewhere (Ctrl+F1 is in no entry).
+TEST(TtyInput, KeysAsTheTerminalsEntrySaysAndRxvts) {
+    const KeyCase cases[] = {
+        {"shift+insert", "\x1b[2$", VK_INSERT, 0, KC_SHIFT},
+        {"shift+delete", "\x1b[3$", VK_DELETE, 0, KC_SHIFT},
+        {"shift+up", "\x1b[a", VK_UP, 0, KC_SHIFT},
+        {"shift+down", "\x1b[b", VK_DOWN, 0, KC_SHIFT},
+        {"ctrl+left", "\x1bOd", VK_LEFT, 0, KC_CTRL},
+        {"ctrl+F1", "\x1b[11^", VkF(1), 0, KC_CTRL},
+        {"ctrl+shift+F2", "\x1b[12@", VkF(2), 0, KC_CTRL | KC_SHIFT},
+        {"F1", "\x1b[11~", VkF(1), 0, 0},
+        {"home", "\x1b[7~", VK_HOME, 0, 0},
+    };
+    for (const char* term : {"rxvt-unicode", "xterm-256color"})
+        for (const KeyCase& c : cases) {
+            const auto ev = ParseAs(term, c.bytes + "x");
+            ASSERT_EQ(ev.size(), 2u) << term << ": " << c.what;
+            EXPECT_EQ(ev[0].vk, c.vk) << term << ": " << c.what;
+            EXPECT_EQ(ev[0].kc, c.kc) << term << ": " << c.what;
+            EXPECT_EQ(ev[1].ch, 'x') << term << ": " << c.what;
+        }
+    // Every key of every entry is one key, whatever follows it.
+    for (const char* term : {"rxvt", "rxvt-unicode", "xterm-256color", "linux", "vt100", "vt220",
+                             "putty", "screen", "tmux-256color", "wyse60", "adm3a"}) {
+        Caps caps;
+        std::string why;
+        ASSERT_TRUE(LoadCaps(term, -1, caps, why)) << why;
+        for (const KeySequence& k : caps.keys) {
+            const auto ev = ParseAs(term, k.bytes + "x");
+            ASSERT_EQ(ev.size(), 2u) << term;
+            EXPECT_EQ(ev[0].vk, k.vk) << term;
+            EXPECT_EQ(ev[1].ch, 'x') << term;
+        }
+    }
 }
 
 struct MouseCase {
@@ -202,13 +254,17 @@ TEST(TtyInput, ALoneEscWaitsItsDelayAndNoLonger) {
     ASSERT_TRUE(p.next(e, 2030));
     EXPECT_EQ(e.vk, VK_UP);
 
-    // A cut-off sequence whose time is up: Esc, then what followed it.
+    // A cut-off sequence whose time is up is never Esc and then text (which would cancel
+    // a dialog and type into the next one): Esc with one key is Alt and that key, and
+    // anything longer is dropped whole.
     p.feed("\x1b[", 2, 3000);
     ASSERT_TRUE(p.next(e, 3100));
-    EXPECT_EQ(e.vk, VK_ESC);
-    ASSERT_TRUE(p.next(e, 3100));
     EXPECT_EQ(e.ch, '[');
+    EXPECT_EQ(e.kc, static_cast<uint32_t>(KC_ALT));
     EXPECT_FALSE(p.next(e, 3100));
+    p.feed("\x1b[2;", 4, 4000);
+    EXPECT_FALSE(p.next(e, 4100));
+    EXPECT_TRUE(p.empty());
 
     // Two Esc keys typed in a row are two keys.
     const auto two = Parse("\x1b\x1b");

@@ -3,24 +3,178 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cctype>
+
+#include "pm/pmwin.h"
+
 namespace pm::tty {
 namespace {
 
 std::string Str(const char* name) {
     char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    return WithoutPadding(s);
 }
 
 bool Flag(const char* name) {
     return tigetflag(name) > 0;
 }
 
+// tiparm reads as many arguments as the string names, up to nine: it always gets nine.
+std::string Expand(const std::string& s, int a, int b = 0) {
+    if (s.empty()) return {};
+    const char* out = tiparm(s.c_str(), a, b, 0, 0, 0, 0, 0, 0, 0);
+    return out ? WithoutPadding(out) : std::string();
+}
+
+struct KeyName {
+    const char* cap;
+    uint16_t vk;
+    uint32_t kc;
+};
+
+// The keys a terminfo entry names, as the platform's keys. F11 and up are the function
+// keys again with modifiers, which entries number differently: only F1-F10 are read.
+constexpr KeyName kKeyNames[] = {
+    {"kcuu1", VK_UP, 0},
+    {"kcud1", VK_DOWN, 0},
+    {"kcub1", VK_LEFT, 0},
+    {"kcuf1", VK_RIGHT, 0},
+    {"khome", VK_HOME, 0},
+    {"kend", VK_END, 0},
+    {"kich1", VK_INSERT, 0},
+    {"kdch1", VK_DELETE, 0},
+    {"kpp", VK_PAGEUP, 0},
+    {"knp", VK_PAGEDOWN, 0},
+    {"kcbt", VK_BACKTAB, KC_SHIFT},
+    {"kent", VK_ENTER, 0},
+    {"kri", VK_UP, KC_SHIFT},
+    {"kind", VK_DOWN, KC_SHIFT},
+    {"kLFT", VK_LEFT, KC_SHIFT},
+    {"kRIT", VK_RIGHT, KC_SHIFT},
+    {"kHOM", VK_HOME, KC_SHIFT},
+    {"kEND", VK_END, KC_SHIFT},
+    {"kIC", VK_INSERT, KC_SHIFT},
+    {"kDC", VK_DELETE, KC_SHIFT},
+    {"kPRV", VK_PAGEUP, KC_SHIFT},
+    {"kNXT", VK_PAGEDOWN, KC_SHIFT},
+    {"kf1", VK_F1, 0},
+    {"kf2", VK_F1 + 1, 0},
+    {"kf3", VK_F1 + 2, 0},
+    {"kf4", VK_F1 + 3, 0},
+    {"kf5", VK_F1 + 4, 0},
+    {"kf6", VK_F1 + 5, 0},
+    {"kf7", VK_F1 + 6, 0},
+    {"kf8", VK_F1 + 7, 0},
+    {"kf9", VK_F1 + 8, 0},
+    {"kf10", VK_F10, 0},
+};
+
+void ReadKeys(Caps& caps) {
+    for (const KeyName& k : kKeyNames) {
+        const std::string s = Str(k.cap);
+        // Single control characters (adm3a's arrows are ^H ^J ^K ^L) stay what they are:
+        // Backspace, newline and Ctrl+letters are more often meant.
+        if (s.size() < 2 || s[0] != '\x1b') continue;
+        caps.keys.push_back(KeySequence{s, k.vk, 0, k.kc});
+    }
+}
+
 }  // namespace
 
+std::string WithoutPadding(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+            size_t j = i + 2;
+            bool digits = false;
+            while (j < s.size() &&
+                   (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) {
+                digits = true;
+                ++j;
+            }
+            while (j < s.size() && (s[j] == '*' || s[j] == '/')) ++j;
+            if (digits && j < s.size() && s[j] == '>') {
+                i = j;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+bool TakesNumbersOnly(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') continue;
+        if (++i >= s.size()) return false;
+        const char c = s[i];
+        switch (c) {
+            case '%':
+            case 'c':
+            case 'd':
+            case 'o':
+            case 'x':
+            case 'X':
+            case 'i':
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case 'm':
+            case '&':
+            case '|':
+            case '^':
+            case '=':
+            case '>':
+            case '<':
+            case 'A':
+            case 'O':
+            case '!':
+            case '~':
+            case '?':
+            case 't':
+            case 'e':
+            case ';':
+                continue;
+            case 'p':
+                if (++i >= s.size() || s[i] < '1' || s[i] > '9') return false;
+                continue;
+            case 'P':
+            case 'g':
+                if (++i >= s.size() || !std::isalpha(static_cast<unsigned char>(s[i])))
+                    return false;
+                continue;
+            case '\'':  // %'c': a character constant
+                if (i + 2 >= s.size() || s[i + 2] != '\'') return false;
+                i += 2;
+                continue;
+            case '{':  // %{nn}: a number
+                while (++i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+                }
+                if (i >= s.size() || s[i] != '}') return false;
+                continue;
+            default:
+                break;
+        }
+        // printf's form: %[[:]flags][width[.precision]][doxXs]; %s and %l take strings.
+        if (c == ':') ++i;
+        while (i < s.size() && (s[i] == '-' || s[i] == '+' || s[i] == '#' || s[i] == ' ')) ++i;
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+        if (i >= s.size()) return false;
+        const char conv = s[i];
+        if (conv != 'd' && conv != 'o' && conv != 'x' && conv != 'X' && conv != 'c') return false;
+    }
+    return true;
+}
+
 std::string Caps::moveTo(int row, int col) const {
-    const char* s = tiparm(cup.c_str(), row, col);
-    return s ? std::string(s) : std::string();
+    return Expand(cup, row, col);
+}
+
+std::string Caps::colour(bool fg, int n) const {
+    return Expand(fg ? setaf : setab, n);
 }
 
 bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
@@ -31,7 +185,9 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
     }
     int err = 0;
     if (setupterm(name.c_str(), fd, &err) != OK) {
-        why = "TERM '" + name + "' is not in the terminfo database";
+        // setupterm refuses a hard-copy terminal (hc) with err 1: the entry is there.
+        why = err == 1 ? "TERM '" + name + "' cannot address the cursor"
+                       : "TERM '" + name + "' is not in the terminfo database";
         return false;
     }
     caps = Caps{};
@@ -48,6 +204,13 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
     caps.smul = Str("smul");
     caps.setaf = Str("setaf");
     caps.setab = Str("setab");
+    for (const auto& [cap, value] : {std::pair<const char*, const std::string&>{"cup", caps.cup},
+                                     {"setaf", caps.setaf},
+                                     {"setab", caps.setab}})
+        if (!TakesNumbersOnly(value)) {
+            why = "TERM '" + name + "' has an unusable " + cap + " capability";
+            return false;
+        }
     caps.smcup = Str("smcup");
     caps.rmcup = Str("rmcup");
     caps.civis = Str("civis");
@@ -57,6 +220,8 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
     caps.clear = Str("clear");
     caps.tsl = Str("tsl");
     caps.fsl = Str("fsl");
+    // A status line that takes a column (some entries' tsl) is not the title.
+    if (caps.tsl.find('%') != std::string::npos) caps.tsl.clear();
     caps.u7 = Str("u7");
     caps.am = Flag("am");
     caps.xenl = Flag("xenl");
@@ -65,6 +230,7 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
     caps.rgb = Flag("RGB") || Flag("Tc");
     caps.colors = tigetnum("colors");
     if (caps.setaf.empty() || caps.setab.empty()) caps.colors = 0;
+    ReadKeys(caps);
     return true;
 }
 

@@ -241,8 +241,10 @@ Result Csi(const unsigned char* p, size_t n, size_t base) {
             if (i == 0) priv = c;
             continue;
         }
-        if (c >= 0x20 && c <= 0x2F) continue;             // intermediates: none that we know
-        if (c < 0x40 || c > 0x7E) return Skip(base + i);  // not a sequence after all
+        // rxvt ends its shifted keys with '$' (an intermediate elsewhere): ESC [ 2 $.
+        const bool rxvtShift = c == '$' && !priv && digits;
+        if (c >= 0x20 && c <= 0x2F && !rxvtShift) continue;  // intermediates: none we know
+        if ((c < 0x40 || c > 0x7E) && !rxvtShift) return Skip(base + i);  // not a sequence
         const size_t used = base + i + 1;
         const int nparams = count + (digits || count > 0 ? 1 : 0);
         if (priv == '<') {
@@ -251,13 +253,20 @@ Result Csi(const unsigned char* p, size_t n, size_t base) {
         }
         if (priv) return Skip(used);
         if (c == 'Z') return KeyOf(used, VK_BACKTAB, 0, KC_SHIFT);
-        if (c == '~') {
-            if (params[0] == 27 && nparams >= 3)  // xterm's modifyOtherKeys: 27;mods;char
+        if (c == '~' || c == '$' || c == '^' || c == '@') {
+            if (c == '~' && params[0] == 27 && nparams >= 3)  // modifyOtherKeys: 27;mods;char
                 return CharKey(used, static_cast<char32_t>(params[2]), Modifiers(params[1]));
+            // rxvt's: '$' Shift, '^' Ctrl, '@' both.
+            const uint32_t rxvt = c == '$'   ? KC_SHIFT
+                                  : c == '^' ? KC_CTRL
+                                  : c == '@' ? KC_CTRL | KC_SHIFT
+                                             : 0;
             if (const uint16_t vk = TildeKey(params[0]))
-                return KeyOf(used, vk, 0, Modifiers(params[1]));
+                return KeyOf(used, vk, 0, Modifiers(params[1]) | rxvt);
             return Skip(used);
         }
+        if (c >= 'a' && c <= 'd' && nparams == 0)  // rxvt's Shift+arrows
+            return KeyOf(used, LetterKey(static_cast<unsigned char>(c - 'a' + 'A')), 0, KC_SHIFT);
         if (c == 'u' && nparams >= 1)  // the fixterms form: char;mods u
             return CharKey(used, static_cast<char32_t>(params[0]), Modifiers(params[1]));
         if (const uint16_t vk = LetterKey(c)) return KeyOf(used, vk, 0, Modifiers(params[1]));
@@ -274,13 +283,42 @@ Result Ss3(const unsigned char* p, size_t n, size_t base) {
     if (i >= n) return {};
     const unsigned char c = p[i];
     if (c == 'M') return KeyOf(base + i + 1, VK_ENTER, 0, Modifiers(mods));
+    if (c >= 'a' && c <= 'd')  // rxvt's Ctrl+arrows
+        return KeyOf(base + i + 1, LetterKey(static_cast<unsigned char>(c - 'a' + 'A')), 0,
+                     KC_CTRL);
     if (const uint16_t vk = LetterKey(c)) return KeyOf(base + i + 1, vk, 0, Modifiers(mods));
     return Skip(base + i + 1);
 }
 
 // The first event in p[0, n). With `force`, nothing more is coming for the bytes at
 // hand: a cut-off sequence is taken for what it starts with.
-Result Parse(const unsigned char* p, size_t n, bool utf8, bool force) {
+// The longest of the entry's key sequences at p, or (used 0) wait for one that may still
+// come whole; false when none of them is there.
+bool TableKey(const std::vector<KeySequence>& keys, const unsigned char* p, size_t n, bool force,
+              Result& out) {
+    const KeySequence* best = nullptr;
+    bool longer = false;
+    for (const KeySequence& k : keys) {
+        const size_t len = k.bytes.size();
+        if (n >= len) {
+            if (std::equal(k.bytes.begin(), k.bytes.end(), p) &&
+                (!best || len > best->bytes.size()))
+                best = &k;
+        } else if (std::equal(p, p + n, k.bytes.begin())) {
+            longer = true;
+        }
+    }
+    if (longer && !force) {
+        out = Result{};
+        return true;
+    }
+    if (!best) return false;
+    out = KeyOf(best->bytes.size(), best->vk, best->ch, best->kc);
+    return true;
+}
+
+Result Parse(const std::vector<KeySequence>& keys, const unsigned char* p, size_t n, bool utf8,
+             bool force) {
     if (p[0] == 0x03) return Control(1, InputEvent::Interrupt);
     if (p[0] == 0x1A) return Control(1, InputEvent::Suspend);
     if (p[0] == 0x0C) return Control(1, InputEvent::Redraw);
@@ -292,6 +330,7 @@ Result Parse(const unsigned char* p, size_t n, bool utf8, bool force) {
     }
     if (n == 1) return force ? KeyOf(1, VK_ESC, 0, 0) : Result{};
     Result r;
+    if (TableKey(keys, p, n, force, r)) return r;
     if (p[1] == '[') {
         r = Csi(p + 2, n - 2, 2);
     } else if (p[1] == 'O') {
@@ -307,7 +346,9 @@ Result Parse(const unsigned char* p, size_t n, bool utf8, bool force) {
         r = CharKey(1 + len, cp, KC_ALT);
         return r;
     }
-    if (r.used == 0 && force) return KeyOf(1, VK_ESC, 0, 0);
+    // Cut off and nothing more coming: Alt and the bracket, or a sequence we never knew,
+    // dropped whole (as Esc and text it would cancel a dialog and type into it).
+    if (r.used == 0 && force) return n == 2 ? CharKey(2, p[1], KC_ALT) : Skip(n);
     return r;
 }
 
@@ -332,7 +373,7 @@ bool InputParser::next(InputEvent& e, int64_t nowMs) {
     while (!pending_.empty()) {
         const bool force = nowMs >= since_ + escDelayMs_;
         const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
-        const Result r = Parse(p, pending_.size(), utf8_, force);
+        const Result r = Parse(keys_, p, pending_.size(), utf8_, force);
         if (r.used == 0) return false;  // wait for the rest
         pending_.erase(0, r.used);
         // What follows came with these bytes, or after them: it waits from now at most.

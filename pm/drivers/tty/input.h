@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pm::tty {
 
@@ -32,11 +33,20 @@ struct InputEvent {
     int dx = 0, dy = 0;    // Wheel
 };
 
+// A key as the terminal's terminfo entry says it is sent.
+struct KeySequence {
+    std::string bytes;
+    uint16_t vk = 0, ch = 0;
+    uint32_t kc = 0;
+};
+
 class InputParser {
   public:
     // utf8: bytes above 0x7F are UTF-8, else Latin-1. escDelayMs: how long a lone Esc
     // waits for the rest of a sequence.
     InputParser(bool utf8, int escDelayMs) : utf8_(utf8), escDelayMs_(escDelayMs) {}
+    // The entry's own key sequences, read before the forms every terminal is known by.
+    void setKeys(std::vector<KeySequence> keys) { keys_ = std::move(keys); }
 
     // Bytes read at nowMs.
     void feed(const char* bytes, size_t n, int64_t nowMs);
@@ -49,6 +59,7 @@ class InputParser {
     bool empty() const { return pending_.empty(); }
 
   private:
+    std::vector<KeySequence> keys_;
     std::string pending_;
     int64_t since_ = 0;  // when the bytes now at the front arrived
     bool utf8_;
