@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every ending gives the terminal back as it was (main screen, mouse reporting off, the
-# cursor on): the system menu's Close from the keyboard (F10, then C), Ctrl+C, SIGTERM,
+# cursor on, the title it had, nothing after the program's line): the system menu's Close from the keyboard (F10, then C), Ctrl+C, SIGTERM,
 # SIGINT and SIGHUP through the normal teardown (status 0,
 # the record stored with the position the frame was left at), a crash by restoring and
 # dying of the signal. Ctrl+Z gives the terminal to the shell and fg takes it back.
@@ -10,6 +10,7 @@ start_pane 100x30
 
 for how in menu C-c C-c+reports TERM INT HUP; do
   sqlite3 "$USER_INI" "DELETE FROM profile" 2>/dev/null || true
+  title_before=$(pane_title)
   start_prog "$1"
   wait_figure
   case "$how" in
@@ -26,6 +27,9 @@ for how in menu C-c C-c+reports TERM INT HUP; do
   expect_ended 0
   expect_stored
   ! screen | grep -qF '[<' || fail "$how: reports reached the shell"
+  # Nothing after the program's line: the answer to its last query (;1R) stays unseen.
+  ! screen | grep -qE '[0-9];[0-9]+R' || fail "$how: the terminal's answer reached the shell"
+  [ "$(pane_title)" = "$title_before" ] || fail "$how: the title is '$(pane_title)', not '$title_before'"
   note "$how: stored $REC"
 done
 

@@ -97,8 +97,8 @@ class Terminal {
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
         winsize ws{};
-        ws.ws_row = static_cast<unsigned short>(rows_);
-        ws.ws_col = static_cast<unsigned short>(cols_);
+        ws.ws_row = static_cast<unsigned short>(ptyRows ? ptyRows : rows_);
+        ws.ws_col = static_cast<unsigned short>(ptyCols ? ptyCols : cols_);
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -134,6 +134,7 @@ class Terminal {
             const ssize_t n = read(master_, buf, sizeof buf);
             if (n <= 0) break;
             total += static_cast<size_t>(n);
+            written.append(buf, static_cast<size_t>(n));
             vterm_input_write(vt_, buf, static_cast<size_t>(n));
             if (left <= 0) break;
         }
@@ -231,10 +232,31 @@ class Terminal {
         }
         return -1;
     }
+    VTermPos cursor() const {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+    // The program's stored record, as hex.
+    std::string record(const char* app) const {
+        const std::string cmd = "sqlite3 " + dir_ +
+                                "/profile.db \"SELECT hex(value) FROM profile " + "WHERE app='" +
+                                app + "' AND key='OptionsData'\" 2>/dev/null";
+        std::string out;
+        if (FILE* f = popen(cmd.c_str(), "r")) {
+            char buf[128];
+            while (fgets(buf, sizeof buf, f)) out += buf;
+            pclose(f);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
     pid_t pid() const { return pid_; }
     const std::string& dir() const { return dir_; }
 
     bool alt = false, cursorVisible = true;
+    int ptyRows = 0, ptyCols = 0;  // the size the pty says, when not the emulator's
+    std::string written;           // everything the program wrote
     int mouse = 0;
     std::string title;
 
@@ -435,6 +457,64 @@ TEST(Vterm, LinesInUtf8OrAsciiByTheLocale) {
         EXPECT_EQ(t.wait(), 0);
         ExpectGivenBack(t);
     }
+}
+
+// An orderly ending leaves nothing after it: the answer to the last query is read while
+// the terminal is still raw, so it is neither echoed nor left for the shell to read.
+TEST(Vterm, AnOrderlyEndingLeavesNothingBehind) {
+    for (int how : {0, SIGTERM, SIGHUP}) {
+        Terminal t(24, 80);
+        t.start(PM_ZOLM);
+        int r = 0, c = 0;
+        std::string figure;
+        ASSERT_TRUE(t.until([&] { return t.find(kMemory, r, c, figure); })) << t.text();
+        if (how)
+            kill(t.pid(), how);
+        else
+            t.ch('c', VTERM_MOD_CTRL);
+        const int status = t.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << how << ": " << status;
+        t.pump(300);
+        ExpectGivenBack(t);
+        const std::string screen = t.text();
+        EXPECT_EQ(screen.find_first_not_of(" \n"), std::string::npos) << how << ":\n" << screen;
+    }
+}
+
+// Entries of old terminals: padding ($<5>) never goes out as text, and where the cursor
+// cannot be hidden it waits in the bottom-right corner, away from the frame.
+TEST(Vterm, OldEntriesNoPaddingAndACursorOutOfTheWay) {
+    for (const char* term : {"vt100", "vt102", "xterm-mono", "ansi"}) {
+        Terminal t(24, 80);
+        t.start(PM_TARVEL, {std::string("TERM=") + term});
+        int r = 0, c = 0;
+        std::string figure;
+        ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << term << "\n"
+                                                                              << t.text();
+        t.pump(200);
+        EXPECT_EQ(t.written.find("$<"), std::string::npos) << term;
+        EXPECT_EQ(t.text().find("$<"), std::string::npos) << term << "\n" << t.text();
+        if (t.cursorVisible) {
+            EXPECT_EQ(t.cursor().row, 23) << term;
+            EXPECT_EQ(t.cursor().col, 79) << term;
+        }
+        kill(t.pid(), SIGTERM);
+        EXPECT_EQ(t.wait(), 0) << term;
+    }
+}
+
+// A terminal that says it is 65535 x 65535 cells: the program runs on the part of it
+// that it keeps, and ends as it always does, its record stored.
+TEST(Vterm, AHugeTerminalEndsWithItsRecordStored) {
+    Terminal t(24, 80);
+    t.ptyRows = t.ptyCols = 65535;
+    t.start(PM_TARVEL);
+    ASSERT_TRUE(t.until([&] { return t.alt && t.pump(500) == 0; })) << t.text();
+    kill(t.pid(), SIGTERM);
+    const int status = t.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(t.record("TARVEL").size(), 32u);
+    ExpectGivenBack(t);
 }
 
 // Nothing reads the terminal (an ssh link that stalls) while the program has far more to

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +18,9 @@ namespace pm::tty {
 namespace {
 
 // What a signal handler needs to give the terminal back, kept where it can reach it.
-char g_restore[1024];
+// The restore is as long as the entry's strings make it: a buffer of its own, made
+// before the terminal is taken.
+const char* g_restore = nullptr;
 size_t g_restoreLen = 0;
 termios g_saved{};
 int g_out = -1;
@@ -63,7 +66,6 @@ void InstallCrashHandlers() {
     sa.sa_flags = SA_ONSTACK;
     for (size_t i = 0; i < sizeof(kCrashSignals) / sizeof(kCrashSignals[0]); ++i)
         sigaction(kCrashSignals[i], &sa, &g_previous[i]);
-    std::atexit(RestoreNow);
 }
 
 bool Utf8Locale() {
@@ -85,8 +87,16 @@ int EnvNumber(const char* name) {
     const char* s = std::getenv(name);
     if (!s || !*s) return 0;
     const long v = std::strtol(s, nullptr, 10);
-    return v > 0 && v < 10000 ? static_cast<int>(v) : 0;
+    return v > 0 && v < 100000 ? static_cast<int>(v) : 0;
 }
+
+// The terminal taken now, whose orderly ending an exit() runs (the driver may outlive
+// the atexit handlers).
+Terminal* g_live = nullptr;
+
+// xterm's title stack: the title it shows, saved and put back.
+constexpr const char* kTitlePush = "\x1b[22;0t";
+constexpr const char* kTitlePop = "\x1b[23;0t";
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -121,6 +131,9 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& why) {
         return nullptr;
     }
     std::unique_ptr<Terminal> t(new Terminal(std::move(caps), out, Utf8Locale()));
+    static bool atExit = false;
+    if (!atExit) std::atexit(AtExit);
+    atExit = true;
     if (tcgetattr(0, &t->saved_) != 0) {
         why = "the terminal's modes cannot be read";
         return nullptr;
@@ -134,10 +147,32 @@ Terminal::Terminal(Caps caps, int out, bool utf8) : caps_(std::move(caps)), out_
     if (meta) takeOver_ += kMetaOn;
     if (caps_.mouse) takeOver_ += kMouseOn;
     takeOver_ += caps_.sgr0 + caps_.clear;
+    // The title: xterm's own smcup saves it and its rmcup restores it; else it is saved
+    // here, and emptied before it is restored, for terminals that keep no stack.
+    const bool titles = !title("").empty();
+    const bool stacked = caps_.smcup.find(kTitlePush) != std::string::npos ||
+                         caps_.smcup.find("\x1b[22;0;0t") != std::string::npos;
+    if (titles && !stacked) takeOver_ += kTitlePush;
     if (caps_.mouse) restore_ += kMouseOff;
     if (meta) restore_ += kMetaOff;
     restore_ += caps_.smam + caps_.sgr0 + caps_.cnorm;
+    if (titles && !stacked) restore_ += title("") + kTitlePop;
     restore_ += caps_.rmcup.empty() ? caps_.clear : caps_.rmcup;
+}
+
+std::string Terminal::title(const std::string& text) const {
+    const bool status = !caps_.tsl.empty() && !caps_.fsl.empty();
+    if (!status && !caps_.xtitle) return {};
+    std::string s = status ? caps_.tsl : "\x1b]2;";
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) s += ch;
+    s += status ? caps_.fsl : "\x07";
+    return s;
+}
+
+void Terminal::AtExit() {
+    if (g_live) g_live->giveBack(true);
+    RestoreNow();
 }
 
 Terminal::~Terminal() {
@@ -156,11 +191,13 @@ void Terminal::takeOver() {
     raw.c_cc[VTIME] = 0;
     g_saved = saved_;
     g_out = out_;
-    g_restoreLen = std::min(restore_.size(), sizeof(g_restore));
-    std::memcpy(g_restore, restore_.data(), g_restoreLen);
+    // restore_ is not changed from here on: its bytes stay where the handler finds them.
+    g_restore = restore_.data();
+    g_restoreLen = restore_.size();
     InstallCrashHandlers();
     tcsetattr(0, TCSANOW, &raw);
     taken_ = true;
+    g_live = this;
     g_taken = 1;
     motion_ = false;
     write(takeOver_);
@@ -176,10 +213,12 @@ void Terminal::reassert() {
 void Terminal::giveBack(bool orderly) {
     if (!taken_) return;
     taken_ = false;
+    g_live = nullptr;
     writeAll(queued_, 1000);
     queued_.clear();
+    // Still raw, echo off: what the terminal sends until it answers is read here.
     if (orderly && caps_.mouse && !caps_.u7.empty() && !gone_) {
-        writeAll(kMouseOff, 200);
+        writeAll(std::string(kMouseOff) + caps_.u7, 200);
         drainReports();
     }
     writeAll(restore_, 1000);
@@ -189,7 +228,6 @@ void Terminal::giveBack(bool orderly) {
 
 void Terminal::drainReports() {
     // Everything before the answer to our query was sent before mouse reporting ended.
-    writeAll("\x1b[6n", 200);
     const int64_t until = NowMs() + 200;
     int state = 0;  // 0: looking for ESC, 1: after ESC, 2: inside CSI
     for (;;) {
@@ -226,6 +264,8 @@ void Terminal::size(int& cols, int& rows) const {
     if (er && (rows == 0 || er < rows)) rows = er;
     if (cols <= 0) cols = 80;
     if (rows <= 0) rows = 24;
+    cols = std::min(cols, kMaxCols);
+    rows = std::min(rows, kMaxRows);
 }
 
 void Terminal::allMotion(bool on) {

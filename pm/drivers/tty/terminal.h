@@ -1,11 +1,16 @@
 // terminal.h - the terminal the program runs in: its terminfo entry, raw mode, taking
 // over the screen and giving it back, and output that never blocks.
 //
-// Giving the terminal back is precomputed at take-over, so that it can be done from a
-// signal handler as well: a crash (SIGSEGV and kin) restores the terminal, then the
-// signal is raised again at its default action. An orderly ending also waits for the
-// answer to a cursor position query (at most 200 ms), so that mouse reports still on
-// their way never reach the shell.
+// Giving the terminal back is precomputed at take-over, whole, so that it can be done
+// from a signal handler as well: a crash (SIGSEGV and kin) restores the terminal, then
+// the signal is raised again at its default action. An orderly ending first waits,
+// still in raw mode with echo off, for the answer to a cursor position query (at most
+// 200 ms), so that mouse reports on their way and the answer itself never reach the
+// shell. The title goes back to what the terminal showed before (its title stack), or
+// to nothing where it keeps none.
+//
+// The screen the driver keeps is bounded: a terminal that says it is larger is used up
+// to kMaxCols x kMaxRows from its top-left corner.
 #ifndef PM_DRIVERS_TTY_TERMINAL_H
 #define PM_DRIVERS_TTY_TERMINAL_H
 
@@ -17,6 +22,8 @@
 #include "pm/drivers/tty/caps.h"
 
 namespace pm::tty {
+
+constexpr int kMaxCols = 1000, kMaxRows = 500;
 
 class Terminal {
   public:
@@ -39,8 +46,12 @@ class Terminal {
     void reassert();
     bool taken() const { return taken_; }
 
-    // Columns and rows now (TIOCGWINSZ, no more than $COLUMNS and $LINES).
+    // Columns and rows now (TIOCGWINSZ, no more than $COLUMNS and $LINES, kMaxCols and
+    // kMaxRows).
     void size(int& cols, int& rows) const;
+    // The sequence that shows text (UTF-8 or ASCII, no controls) as the title, or nothing
+    // when the terminal has no title.
+    std::string title(const std::string& text) const;
     // Any-motion mouse reporting (1003) on or off, while a menu wants hover reports.
     void allMotion(bool on);
 
@@ -56,6 +67,7 @@ class Terminal {
     Terminal(Caps caps, int out, bool utf8);
     void writeAll(const std::string& bytes, int timeoutMs);  // blocking, with a limit
     void drainReports();
+    static void AtExit();
 
     Caps caps_;
     int out_;

@@ -42,6 +42,7 @@ TtyDriver::TtyDriver(std::unique_ptr<Terminal> term)
       mode_(ModeFor(term_->caps())),
       parser_(term_->utf8(), EscDelayFromEnv()),
       writer_(term_->caps(), mode_, term_->utf8()) {
+    parser_.setKeys(term_->caps().keys);
     // Signals arrive through the loop: never in the middle of drawing.
     const sigset_t set = DriverSignals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
@@ -98,9 +99,25 @@ void TtyDriver::raiseTop(HWND hwnd) {
     auto it = std::find_if(tops_.begin(), tops_.end(), [&](auto& t) { return t->hwnd == hwnd; });
     if (it == tops_.end() || it + 1 == tops_.end()) return;
     auto t = std::move(*it);
+    if (t->visible) damage(t->rect);
     tops_.erase(it);
     tops_.push_back(std::move(t));
-    dirty_ = true;
+}
+
+void TtyDriver::damage(IRect r) {
+    if (Empty(r)) return;
+    if (Empty(damage_)) {
+        damage_ = r;
+        return;
+    }
+    const int x0 = std::min(damage_.x, r.x), y0 = std::min(damage_.y, r.y);
+    const int x1 = std::max(damage_.x + damage_.cx, r.x + r.cx);
+    const int y1 = std::max(damage_.y + damage_.cy, r.y + r.cy);
+    damage_ = IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void TtyDriver::damageAll() {
+    damagedAll_ = true;
 }
 
 // ---- windows ----
@@ -120,7 +137,7 @@ void TtyDriver::destroyTop(HWND top) {
     auto it = std::find_if(tops_.begin(), tops_.end(), [&](auto& t) { return t->hwnd == top; });
     if (it == tops_.end()) return;
     if ((*it)->grab) term_->allMotion(false);
-    if ((*it)->visible) dirty_ = true;
+    if ((*it)->visible) damage((*it)->rect);
     if (pressTop_ == top) pressTop_ = NULLHANDLE;
     if (focusTo_ == top) focusTo_ = NULLHANDLE;
     tops_.erase(it);
@@ -128,16 +145,19 @@ void TtyDriver::destroyTop(HWND top) {
 
 void TtyDriver::setTopRect(HWND top, IRect r) {
     if (Top* t = find(top)) {
+        if (t->visible) {
+            damage(t->rect);
+            damage(r);
+        }
         t->rect = r;
         t->buf.resize(r.cx, r.cy);
-        if (t->visible) dirty_ = true;
     }
 }
 
 void TtyDriver::showTop(HWND top, bool visible) {
     Top* t = find(top);
     if (!t) return;
-    if (t->visible != visible) dirty_ = true;
+    if (t->visible != visible) damage(t->rect);
     t->visible = visible;
     if (!visible && t->grab) {
         t->grab = false;
@@ -153,7 +173,6 @@ void TtyDriver::setTopTitle(HWND top, const char* cp437) {
     Top* t = find(top);
     if (!t || t->kind != TopKind::Frame) return;
     title_ = cp437 ? cp437 : "";
-    dirty_ = true;
 }
 
 void TtyDriver::activateTop(HWND top) {
@@ -162,8 +181,8 @@ void TtyDriver::activateTop(HWND top) {
 
 void TtyDriver::setTopState(HWND top, uint32_t flags) {
     if (Top* t = find(top)) {
+        if (t->visible && t->state != flags) damage(t->rect);
         t->state = flags;
-        dirty_ = true;
     }
 }
 
@@ -180,7 +199,7 @@ Canvas* TtyDriver::beginPaint(HWND top, IRect dirty) {
 }
 
 void TtyDriver::endPaint(HWND top) {
-    if (Top* t = find(top); t && t->visible) dirty_ = true;
+    if (Top* t = find(top); t && t->visible) damage(t->rect);
 }
 
 void TtyDriver::grab(HWND top, bool on) {
@@ -192,20 +211,19 @@ void TtyDriver::grab(HWND top, bool on) {
 
 // ---- output ----
 
-void TtyDriver::compose() {
-    screen_.reset(cols_, rows_);
+// Composes the cells of area (platform units, on the screen) afresh, bottom-up.
+void TtyDriver::compose(IRect area) {
+    if (screen_.cols != cols_ || screen_.rows != rows_) screen_.reset(cols_, rows_);
+    screen_.blank(IRect{area.x, rows_ - (area.y + area.cy), area.cx, area.cy});
     for (int pass = 0; pass < kLayers; ++pass)
         for (auto& t : tops_) {
             if (!t->visible || Layer(*t) != pass) continue;
             const IRect r = t->rect;
-            for (int y = 0; y < t->buf.cy; ++y) {
-                const int row = rows_ - 1 - (r.y + y);
-                if (row < 0 || row >= rows_) continue;
-                for (int x = 0; x < t->buf.cx; ++x) {
-                    const int col = r.x + x;
-                    if (col < 0 || col >= cols_) continue;
-                    screen_.at(col, row) = Resolved(t->buf.at(x, y));
-                }
+            const IRect in = Intersect(area, IRect{r.x, r.y, t->buf.cx, t->buf.cy});
+            for (int y = in.y; y < in.y + in.cy; ++y) {
+                const int row = rows_ - 1 - y;
+                for (int x = in.x; x < in.x + in.cx; ++x)
+                    screen_.at(x, row) = Resolved(t->buf.at(x - r.x, y - r.y));
             }
         }
 }
@@ -229,28 +247,35 @@ void TtyDriver::fitScreen(InputSink& sink) {
         if (t->kind != TopKind::Popup) sink.moved(t->hwnd, x, y);
     }
     writer_.forget();
-    dirty_ = true;
+    damageAll();
 }
 
 void TtyDriver::present(InputSink& sink) {
     if (!term_->taken()) return;
-    fitScreen(sink);
+    // The size only after a resize: SIGWINCH, and for a while after it, since the size
+    // read can lag the signal.
+    if (sizeUntil_ && nowMs() <= sizeUntil_)
+        fitScreen(sink);
+    else
+        sizeUntil_ = 0;
     // Bytes the terminal has not taken yet come first: nothing new is added behind them.
     if (term_->pending() && !term_->flush()) return;
-    if (!dirty_) return;
-    dirty_ = false;
-    compose();
+    const IRect screen{0, 0, cols_, rows_};
+    const IRect area = damagedAll_ ? screen : Intersect(damage_, screen);
+    if (Empty(area) && title_ == titleSent_) return;
+    if (damagedAll_) writer_.forget();
+    damagedAll_ = false;
+    damage_ = IRect{};
     out_.clear();
-    writer_.diff(screen_, out_);
+    if (!Empty(area)) {
+        compose(area);
+        writer_.diff(screen_, IRect{area.x, rows_ - (area.y + area.cy), area.cx, area.cy}, out_);
+    }
     if (title_ != titleSent_) {
         titleSent_ = title_;
-        const Caps& c = term_->caps();
-        const bool status = !c.tsl.empty() && !c.fsl.empty();
-        if (status || c.xtitle) {
-            out_ += status ? c.tsl : "\x1b]2;";
-            for (char ch : title_) AppendGlyph(out_, static_cast<uint8_t>(ch), term_->utf8());
-            out_ += status ? c.fsl : "\x07";
-        }
+        std::string text;
+        for (char ch : title_) AppendGlyph(text, static_cast<uint8_t>(ch), term_->utf8());
+        out_ += term_->title(text);
     }
     if (!out_.empty()) term_->write(out_);
 }
@@ -297,7 +322,8 @@ void TtyDriver::readSignals(InputSink& sink) {
     while (read(signalFd_, &si, sizeof si) == static_cast<ssize_t>(sizeof si)) {
         switch (static_cast<int>(si.ssi_signo)) {
             case SIGWINCH:
-                break;  // the size is read before each frame
+                sizeUntil_ = nowMs() + 500;  // read before the frames of the next moments
+                break;
             case SIGTSTP:
                 suspend();
                 break;
@@ -306,8 +332,9 @@ void TtyDriver::readSignals(InputSink& sink) {
                 term_->reassert();
                 if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
                     term_->allMotion(true);
+                sizeUntil_ = nowMs() + 500;
                 writer_.forget();
-                dirty_ = true;
+                damageAll();
                 break;
             default:
                 quitSent_ = false;  // each ending signal asks again
@@ -336,8 +363,9 @@ void TtyDriver::suspend() {
     term_->takeOver();
     if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
         term_->allMotion(true);
+    sizeUntil_ = nowMs() + 500;
     writer_.forget();
-    dirty_ = true;
+    damageAll();
 }
 
 TtyDriver::Top* TtyDriver::pointerTop(int x, int y) {
@@ -416,8 +444,7 @@ void TtyDriver::deliver(const Queued& q, InputSink& sink) {
             return;
         }
         case InputEvent::Redraw:
-            writer_.forget();
-            dirty_ = true;
+            damageAll();
             return;
         case InputEvent::Interrupt:
             quitSent_ = false;

@@ -73,7 +73,9 @@ class TtyDriver final : public Driver {
     Top* find(HWND hwnd);
     void raiseTop(HWND hwnd);
     void present(InputSink& sink);
-    void compose();
+    void compose(IRect area);
+    void damage(IRect r);  // r (platform units) is to be composed and sent again
+    void damageAll();
     void fitScreen(InputSink& sink);
     void queueParsed(int64_t now);
     void readInput(InputSink& sink);
@@ -96,7 +98,9 @@ class TtyDriver final : public Driver {
     std::string title_, titleSent_;
     int cols_ = 80, rows_ = 24;
     int signalFd_ = -1;
-    bool dirty_ = true;
+    IRect damage_;            // what changed since the last frame, in platform units
+    bool damagedAll_ = true;  // everything: the screen is new or not known
+    int64_t sizeUntil_ = 0;   // the size is read before each frame until then (a resize)
     bool inputGone_ = false;
     bool quitSent_ = false;
     HWND focusTo_ = NULLHANDLE;   // a frame just shown, which the desktop's focus goes to

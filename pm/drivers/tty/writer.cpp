@@ -1,8 +1,6 @@
 #include "pm/drivers/tty/writer.h"
 
-#include <curses.h>
-#include <term.h>
-
+#include <algorithm>
 #include <cstdio>
 
 #include "pm/drivers/common/cp437.h"
@@ -48,6 +46,12 @@ void Screen::reset(int c, int r) {
     cols = c;
     rows = r;
     cells.assign(static_cast<size_t>(c) * r, Cell{});
+    if (cells.capacity() > 2 * cells.size()) cells.shrink_to_fit();  // a terminal made smaller
+}
+
+void Screen::blank(IRect a) {
+    for (int row = a.y; row < a.y + a.cy; ++row)
+        std::fill_n(cells.begin() + static_cast<ptrdiff_t>(row) * cols + a.x, a.cx, Cell{});
 }
 
 void AppendGlyph(std::string& out, uint8_t ch, bool utf8) {
@@ -69,8 +73,7 @@ void Writer::colour(bool fg, uint32_t v, std::string& out) {
         out += buf;
         return;
     }
-    const std::string& cap = fg ? caps_.setaf : caps_.setab;
-    if (const char* s = tiparm(cap.c_str(), static_cast<int>(v))) out += s;
+    out += caps_.colour(fg, static_cast<int>(v));
 }
 
 void Writer::pen(const Cell& c, std::string& out) {
@@ -95,22 +98,28 @@ void Writer::pen(const Cell& c, std::string& out) {
 }
 
 void Writer::diff(const Screen& next, std::string& out) {
+    diff(next, IRect{0, 0, next.cols, next.rows}, out);
+}
+
+void Writer::diff(const Screen& next, IRect area, std::string& out) {
     if (!known_ || last_.cols != next.cols || last_.rows != next.rows) {
         out += caps_.sgr0;
         out += caps_.clear;
         last_.reset(next.cols, next.rows);
         known_ = true;
+        area = IRect{0, 0, next.cols, next.rows};
     }
+    area = Intersect(area, IRect{0, 0, next.cols, next.rows});
     penSet_ = false;
     const size_t start = out.size();
     // The last cell of a terminal that wraps there and cannot be told not to would
     // scroll the screen: it is left alone.
     const bool skipLast = caps_.am && !caps_.xenl && caps_.rmam.empty();
     constexpr int kGap = 4;  // fewer unchanged cells than this are written over
-    for (int row = 0; row < next.rows; ++row) {
-        int col = 0;
+    for (int row = area.y; row < area.y + area.cy; ++row) {
+        int col = area.x;
         int cursor = -1;  // the column the cursor is at in this row, if known
-        while (col < next.cols) {
+        while (col < area.x + area.cx) {
             if (next.at(col, row) == last_.at(col, row) ||
                 (skipLast && row == next.rows - 1 && col == next.cols - 1)) {
                 ++col;
@@ -131,7 +140,22 @@ void Writer::diff(const Screen& next, std::string& out) {
             cursor = ++col;
         }
     }
-    if (out.size() != start) out += caps_.sgr0;
+    if (out.size() != start) {
+        out += caps_.sgr0;
+        if (caps_.civis.empty()) park(next, out);
+    }
+}
+
+// A cursor that cannot be hidden goes where it shows least: on the desktop, as far from
+// the windows as the bottom-right corner is, or on the last cell if windows cover all.
+void Writer::park(const Screen& next, std::string& out) {
+    for (int row = next.rows - 1; row >= 0; --row)
+        for (int col = next.cols - 1; col >= 0; --col)
+            if (next.at(col, row).blank) {
+                out += caps_.moveTo(row, col);
+                return;
+            }
+    out += caps_.moveTo(next.rows - 1, next.cols - 1);
 }
 
 }  // namespace pm::tty

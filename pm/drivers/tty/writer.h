@@ -18,6 +18,7 @@ struct Screen {
     int cols = 0, rows = 0;
     std::vector<Cell> cells;
     void reset(int c, int r);  // every cell blank
+    void blank(IRect area);    // the cells of area (columns, rows from the top) blank
     Cell& at(int col, int row) { return cells[static_cast<size_t>(row) * cols + col]; }
     const Cell& at(int col, int row) const { return cells[static_cast<size_t>(row) * cols + col]; }
 };
@@ -30,8 +31,11 @@ class Writer {
     Writer(const Caps& caps, ColourMode mode, bool utf8) : caps_(caps), mode_(mode), utf8_(utf8) {}
 
     // Appends to out what turns the terminal from the last frame into next (which holds
-    // resolved cells); nothing when they are the same.
+    // resolved cells); nothing when they are the same. Only the cells of `area` (columns
+    // x to x + cx, rows y to y + cy from the top) are looked at, unless the terminal's
+    // contents are not known: then every cell is.
     void diff(const Screen& next, std::string& out);
+    void diff(const Screen& next, IRect area, std::string& out);
     // The terminal has been cleared (or its contents are not known): the next diff
     // clears it and writes every cell that is not blank.
     void forget() { known_ = false; }
@@ -39,6 +43,7 @@ class Writer {
 
   private:
     void pen(const Cell& c, std::string& out);
+    void park(const Screen& next, std::string& out);
     void colour(bool fg, uint32_t v, std::string& out);
 
     const Caps& caps_;
