@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3
       libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev libxtst-dev fonts-dejavu-core
       xvfb xserver-xephyr openbox xdotool wmctrl x11-utils imagemagick
-      libncurses-dev libvterm-dev tmux
+      libncurses-dev ncurses-term libvterm-dev tmux
       libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file
       # the desktops the end-to-end tests run on, and what they use there
       fluxbox icewm xfwm4 i3 dbus-daemon xterm
