@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "pm/win/theme.h"
+
 namespace pm::tty {
 namespace {
 
@@ -117,9 +119,61 @@ TEST(TtyColour, AForegroundThatVanishesBecomesBlackOrWhite) {
     EXPECT_EQ(MapColours(ColourMode::Eight, 0x808080, 0xC0C0C0).fg, 0u);
     EXPECT_EQ(MapColours(ColourMode::Sixteen, 0x000090, 0x000080).fg, 15u);
     EXPECT_EQ(MapColours(ColourMode::Palette256, 0xBEBEBE, 0xC0C0C0).fg, 16u);
-    // The same colour on purpose (a filled cell) stays.
-    EXPECT_EQ(MapColours(ColourMode::Sixteen, 0xC0C0C0, 0xC0C0C0).fg, 7u);
+    // Pixels (an icon's half blocks) keep their nearest colours, alike or not.
+    EXPECT_EQ(MapColours(ColourMode::Sixteen, 0xC0C0C0, 0xC0C0C0, false).fg, 7u);
+    EXPECT_EQ(MapColours(ColourMode::Eight, 0x008080, 0x000080, false).fg, 6u);
     EXPECT_EQ(MapColours(ColourMode::Direct, 0x123456, 0x654321).fg, 0x123456u);
+}
+
+// On 8 and 16 colours the palette is the terminal's: every pair the look uses reads well
+// (WCAG's 4.5:1) in each common palette, and what the look tells apart stays apart.
+TEST(TtyColour, ThePairsOfTheLookReadWellInEveryCommonPalette) {
+    // The formula and the palettes, by figures measured on those terminals: grey on cyan
+    // is 1.57:1 in xterm's palette and 1.23:1 on the Linux console.
+    EXPECT_NEAR(Contrast(0x000000, 0xFFFFFF), 21.0, 0.01);
+    EXPECT_NEAR(Contrast(kPalettes[0].rgb[7], kPalettes[0].rgb[6]), 1.57, 0.01);
+    EXPECT_NEAR(Contrast(kPalettes[1].rgb[7], kPalettes[1].rgb[6]), 1.23, 0.01);
+    struct Pair {
+        const char* what;
+        LONG fg, bg;
+    };
+    const Pair pairs[] = {
+        {"active title", SYSCLR_ACTIVETITLETEXT, SYSCLR_ACTIVETITLE},
+        {"inactive title", SYSCLR_INACTIVETITLETEXT, SYSCLR_INACTIVETITLE},
+        {"menu item", SYSCLR_MENUTEXT, SYSCLR_MENU},
+        {"menu selection", SYSCLR_MENUHILITE, SYSCLR_MENUHILITEBGND},
+        {"dialog text", SYSCLR_WINDOWTEXT, SYSCLR_DIALOGBACKGROUND},
+        {"push button", SYSCLR_WINDOWTEXT, SYSCLR_BUTTONMIDDLE},
+        {"focused or default button", SYSCLR_HILITEFOREGROUND, SYSCLR_HILITEBACKGROUND},
+        {"pressed button", SYSCLR_HILITEFOREGROUND, SYSCLR_BUTTONDARK},
+        {"open system menu button", SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK},
+        {"frame line", SYSCLR_WINDOWFRAME, SYSCLR_DIALOGBACKGROUND},
+        {"menu outline", SYSCLR_BUTTONDARK, SYSCLR_MENU},
+    };
+    for (ColourMode mode : {ColourMode::Eight, ColourMode::Sixteen}) {
+        const int n = mode == ColourMode::Eight ? 8 : 16;
+        for (const Pair& pr : pairs) {
+            const PenColours p = MapColours(mode, ResolveColor(pr.fg), ResolveColor(pr.bg));
+            ASSERT_LT(p.fg, static_cast<uint32_t>(n)) << pr.what;
+            ASSERT_LT(p.bg, static_cast<uint32_t>(n)) << pr.what;
+            for (const Palette& pal : kPalettes)
+                EXPECT_GE(Contrast(pal.rgb[p.fg], pal.rgb[p.bg]), kReadable)
+                    << n << " colours, " << pal.name << ": " << pr.what << " is " << p.fg << " on "
+                    << p.bg;
+        }
+        // What the look tells apart by colour alone.
+        auto bg = [&](LONG fg, LONG back) {
+            return MapColours(mode, ResolveColor(fg), ResolveColor(back)).bg;
+        };
+        EXPECT_NE(bg(SYSCLR_ACTIVETITLETEXT, SYSCLR_ACTIVETITLE),
+                  bg(SYSCLR_INACTIVETITLETEXT, SYSCLR_INACTIVETITLE))
+            << n;
+        EXPECT_NE(bg(SYSCLR_MENUHILITE, SYSCLR_MENUHILITEBGND), bg(SYSCLR_MENUTEXT, SYSCLR_MENU))
+            << n;
+        EXPECT_NE(bg(SYSCLR_HILITEFOREGROUND, SYSCLR_HILITEBACKGROUND),
+                  bg(SYSCLR_WINDOWTEXT, SYSCLR_BUTTONMIDDLE))
+            << n;
+    }
 }
 
 TEST_F(TtyWriter, MonochromeShowsDarkBackgroundsInReverse) {

@@ -88,7 +88,9 @@ void Writer::pen(const Cell& c, std::string& out) {
     if (mode_ == ColourMode::Mono) {
         if (IsDark(c.bg)) attrs |= kReverse;
     } else {
-        const PenColours p = MapColours(mode_, c.fg, c.bg);
+        // Blocks are pixels of an icon, not text.
+        const bool text = c.ch != 0xDB && c.ch != 0xDC && c.ch != 0xDF;
+        const PenColours p = MapColours(mode_, c.fg, c.bg, text);
         colour(true, p.fg, out);
         colour(false, p.bg, out);
     }
