@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "pm/win/a11y.h"
 #include "pm/win/dialog_nav.h"
 #include "pm/win/look.h"
 #include "pm/win/window.h"
@@ -63,6 +64,7 @@ USHORT SetCheck(HWND hwnd, USHORT state) {
     if (old != state) {
         d->check = state;
         WinInvalidateRect(hwnd, nullptr, FALSE);
+        if (AccessibilityBridge* a = CurrentAccessibility()) a->stateChanged(hwnd);
     }
     return old;
 }

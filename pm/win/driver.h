@@ -149,6 +149,8 @@ class InputSink {
     virtual void focusChanged(HWND top, bool gained) = 0;
     virtual void exposed(HWND top) = 0;  // contents lost: repaint all of it
     virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
+    // The session's accessibility bus is at address, or is gone (empty address).
+    virtual void accessibilityBus(const char* address) { (void)address; }
 };
 
 class Driver {
@@ -232,6 +234,12 @@ class Driver {
         (void)screenY;
         (void)button;
         return false;
+    }
+    // One more descriptor for wait to wake on when it is ready for events (fd < 0:
+    // none): the accessibility bridge's connection.
+    virtual void watch(int fd, short events) {
+        (void)fd;
+        (void)events;
     }
     // Pointer and keyboard grab for a popup while it is shown.
     virtual void grab(HWND top, bool on) {

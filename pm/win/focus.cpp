@@ -1,6 +1,7 @@
 // Activation, keyboard focus, pointer capture and enabling.
 #include "pm/win/focus.h"
 
+#include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
@@ -37,6 +38,7 @@ void MoveFocus(HWND to) {
     if (Find(to) && S().focus == to)
         WinSendMsg(to, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
     if (Watcher() && Find(to) && S().focus == to) Watcher()(to);
+    if (AccessibilityBridge* a = CurrentAccessibility(); a && S().focus == to) a->focusChanged(to);
 }
 
 // The window to activate when top goes away: its owner's top-level window if that can
@@ -102,10 +104,12 @@ void SetActiveTop(HWND top, bool tellDriver) {
             MoveFocus(NULLHANDLE);
         }
         S().active = NULLHANDLE;
+        if (AccessibilityBridge* a = CurrentAccessibility()) a->activated(old, false);
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
     }
     if (!top || !Find(top)) return;
     S().active = top;
+    if (AccessibilityBridge* a = CurrentAccessibility()) a->activated(top, true);
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top));
     if (ActiveTop() != top) return;  // the procedure activated something else
     if (tellDriver) CurrentDriver().activateTop(top);
@@ -232,6 +236,7 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
     if (w->native) CurrentDriver().setTopEnabled(hwnd, enable);
     if (!enable && CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) S().capture = NULLHANDLE;
     if (!w->native) InvalidateWindow(hwnd, nullptr);  // controls look greyed when disabled
+    if (AccessibilityBridge* a = CurrentAccessibility()) a->stateChanged(hwnd);
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? TRUE : FALSE), MPVOID);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // Position, size, z-order and visibility of windows; coordinate mapping; system values.
 #include <algorithm>
 
+#include "pm/win/a11y.h"
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
 #include "pm/win/paint.h"
@@ -41,12 +42,15 @@ void Show(HWND hwnd, bool show) {
             CurrentDriver().showTop(hwnd, true);
         }
         InvalidateWindow(hwnd, nullptr);
-        if (w->native && w->kind != TopKind::Popup) TopShown(hwnd);
+        if (AccessibilityBridge* a = CurrentAccessibility(); a && w->native) a->shown(hwnd, true);
+        if (Window* again = Find(hwnd); again && again->native && again->kind != TopKind::Popup)
+            TopShown(hwnd);
     } else {
         w->style &= ~WS_VISIBLE;
         ValidateWindow(hwnd);
         if (w->native) {
             CurrentDriver().showTop(hwnd, false);
+            if (AccessibilityBridge* a = CurrentAccessibility()) a->shown(hwnd, false);
             TopHidden(hwnd);
         } else {
             InvalidateInParent(*w, IRect{w->x, w->y, w->cx, w->cy});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/menu.h"
@@ -217,6 +218,7 @@ class CoreInput final : public InputSink {
     void exposed(HWND top) override { InvalidateWindow(top, nullptr); }
 
     void quit() override { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); }
+    void accessibilityBus(const char* address) override { AccessibilityBusChanged(address); }
 
   private:
     static POINTL ToScreen(HWND top, int x, int y) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
@@ -122,6 +123,7 @@ void Select(HWND popup, int index) {
     for (int i : {d->sel, index})
         if (i >= 0 && i < static_cast<int>(l.rows.size())) InvalidateWindow(popup, &l.rows[i]);
     d->sel = index;
+    if (AccessibilityBridge* a = CurrentAccessibility()) a->menuSelected(popup, index);
 }
 
 int NextSelectable(const MenuData& d, int from, int step) {
@@ -308,6 +310,43 @@ void CloseMenu() {
     InvalidateWindow(m.button, nullptr);
     const HWND target = CommandTarget(m.popup);
     if (Find(target)) WinSendMsg(target, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(m.popup));
+}
+
+int MenuItemCount(HWND menu) {
+    MenuData* d = Data(menu);
+    return d ? static_cast<int>(d->items.size()) : 0;
+}
+
+bool MenuItemAt(HWND menu, int index, MENUITEM& mi, std::string& text) {
+    MenuData* d = Data(menu);
+    if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return false;
+    mi = d->items[static_cast<size_t>(index)].mi;
+    text = d->items[static_cast<size_t>(index)].text;
+    return true;
+}
+
+bool MenuItemRect(HWND popup, int index, RECTL& r) {
+    MenuData* d = Data(popup);
+    if (!d) return false;
+    const MenuLayout l = Measure(*d);
+    if (index < 0 || index >= static_cast<int>(l.rows.size())) return false;
+    const IRect& row = l.rows[static_cast<size_t>(index)];
+    r = RECTL{row.x, row.y, row.x + row.cx, row.y + row.cy};
+    return true;
+}
+
+int MenuSelection(HWND popup) {
+    MenuData* d = Data(popup);
+    return d && M().popup == popup ? d->sel : -1;
+}
+
+bool ChooseMenuItem(HWND popup, int index) {
+    MenuData* d = Data(popup);
+    if (!d || index < 0 || index >= static_cast<int>(d->items.size()) ||
+        !Selectable(d->items[static_cast<size_t>(index)]))
+        return false;
+    Choose(popup, index, true);
+    return true;
 }
 
 namespace {

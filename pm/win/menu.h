@@ -4,6 +4,8 @@
 #ifndef PM_WIN_MENU_H
 #define PM_WIN_MENU_H
 
+#include <string>
+
 #include "pm/pmwin.h"
 
 namespace pm {
@@ -18,6 +20,17 @@ HWND CreateSystemMenu(HWND frame);
 // The pull-down in menu mode (it receives all pointer and key input), or NULLHANDLE.
 HWND OpenMenu();
 void CloseMenu();
+
+// The items of a pull-down as a screen reader walks them.
+int MenuItemCount(HWND menu);
+// Item index: its record and its text (label, then after a tab the accelerator).
+bool MenuItemAt(HWND menu, int index, MENUITEM& mi, std::string& text);
+// Where the look puts item index, in the pull-down's coordinates.
+bool MenuItemRect(HWND popup, int index, RECTL& r);
+// The item the highlight is on, or -1.
+int MenuSelection(HWND popup);
+// Chooses item index of a pull-down as a click on it does.
+bool ChooseMenuItem(HWND popup, int index);
 
 }  // namespace pm
 

@@ -94,6 +94,15 @@ void RegisterMessageBoxClasses(HAB hab) {
     WinRegisterClass(hab, kIconClass, IconWndProc, 0, 0);
 }
 
+bool IsMessageBox(HWND dlg) {
+    const Window* w = Find(dlg);
+    return w && w->proc == MessageBoxProc;
+}
+
+bool IsMessageBoxIcon(HWND hwnd) {
+    return IsClass(Find(hwnd), kIconClass);
+}
+
 std::vector<USHORT> MessageBoxButtons(ULONG style) {
     switch (style & 0x000Fu) {
         case MB_OKCANCEL:

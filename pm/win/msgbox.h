@@ -16,6 +16,9 @@ std::vector<USHORT> MessageBoxButtons(ULONG style);
 // The one a style makes the default (MB_DEFBUTTONn), as an index into the buttons.
 size_t MessageBoxDefault(ULONG style, size_t count);
 const char* MessageBoxButtonText(USHORT mbid);
+// A box WinMessageBox made, and the control that draws its icon.
+bool IsMessageBox(HWND dlg);
+bool IsMessageBoxIcon(HWND hwnd);
 
 }  // namespace pm
 

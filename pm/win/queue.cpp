@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/input.h"
 #include "pm/win/paint.h"
@@ -134,7 +135,8 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, U
         if (TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, true))
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
         CloseAllRounds();
-        CurrentDriver().wait(NextTimerDeadline(), CoreSink());
+        CurrentDriver().wait(AccessibilityDeadline(NextTimerDeadline()), CoreSink());
+        AccessibilityAfterWait();
     }
 }
 
@@ -144,7 +146,9 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, 
     const bool remove = (fl & PM_REMOVE) != 0;
     if (TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, remove)) return TRUE;
     Driver& d = CurrentDriver();
+    AccessibilityDeadline(-1);
     d.wait(d.nowMs(), CoreSink());  // a poll: input that is there already
+    AccessibilityAfterWait();
     return TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, remove) ? TRUE : FALSE;
 }
 

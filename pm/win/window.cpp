@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/focus.h"
 #include "pm/win/paint.h"
@@ -272,6 +273,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w || w->destroying) return FALSE;
 
+    if (AccessibilityBridge* a = CurrentAccessibility()) a->destroyed(hwnd);
     std::vector<HWND> subtree;
     CollectSubtree(hwnd, subtree);
     for (HWND h : subtree) Find(h)->destroying = true;
@@ -369,6 +371,7 @@ BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
     w->text = pszText;
     // The class decides what the new text means on the screen.
     WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(w->text.c_str()), MPVOID);
+    if (AccessibilityBridge* a = CurrentAccessibility()) a->textChanged(hwnd);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "pm/drivers/x11/x11_driver.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <poll.h>
@@ -79,6 +80,13 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
         const long ms = std::strtol(v->c_str(), nullptr, 10);
         if (ms >= 50 && ms <= 5000) metrics_.dblClickMs = static_cast<int>(ms);
     }
+
+    // A screen reader's bus appears as a property of the root window, and may do so while
+    // we run; nothing else of the root's is of interest.
+    atSpiBus_ = XInternAtom(conn_->dpy(), "AT_SPI_BUS", False);
+    XSelectInput(conn_->dpy(), conn_->root(), PropertyChangeMask);
+    bus_ = accessibilityBus();
+    busPending_ = !bus_.empty();
 
     // Ending signals arrive through the loop, never in the middle of Xlib.
     const sigset_t set = EndingSignals();
@@ -167,7 +175,32 @@ bool X11Driver::unread() {
     return XEventsQueued(conn_->dpy(), QueuedAlready) > 0;
 }
 
+std::string X11Driver::accessibilityBus() {
+    if (!live()) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(conn_->dpy(), conn_->root(), atSpiBus_, 0, 1024, False, XA_STRING, &type,
+                           &format, &n, &after, &data) == Success &&
+        data && type == XA_STRING && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return out;
+}
+
+void X11Driver::watch(int fd, short events) {
+    watchFd_ = fd;
+    watchEvents_ = events;
+}
+
 void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
+    if (busPending_) {
+        busPending_ = false;
+        sink.accessibilityBus(bus_.c_str());
+        return;
+    }
     bool delivered = live() && unread() && drain(sink);
     for (auto& [hwnd, top] : tops_)
         if (top->lost) {
@@ -185,9 +218,10 @@ void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
     int timeout = -1;
     if (deadlineMs >= 0)
         timeout = static_cast<int>(std::clamp<int64_t>(deadlineMs - nowMs(), 0, 24 * 3600 * 1000));
-    pollfd fds[2] = {{live() ? ConnectionNumber(conn_->dpy()) : -1, POLLIN, 0},
-                     {signalFd_, POLLIN, 0}};
-    if (poll(fds, 2, timeout) <= 0) return;
+    pollfd fds[3] = {{live() ? ConnectionNumber(conn_->dpy()) : -1, POLLIN, 0},
+                     {signalFd_, POLLIN, 0},
+                     {watchFd_, watchEvents_, 0}};
+    if (poll(fds, 3, timeout) <= 0) return;
     if (fds[1].revents & POLLIN) readSignals(sink);
     if (fds[0].revents) drain(sink);  // also notices a hung-up connection
     if (!live() && !quitSent_) {
@@ -252,6 +286,14 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
     if (ev.type == MappingNotify) {  // a new layout (setxkbmap) while we run
         XRefreshKeyboardMapping(&ev.xmapping);
         return false;
+    }
+    if (ev.type == PropertyNotify && ev.xproperty.window == conn_->root()) {
+        if (ev.xproperty.atom != atSpiBus_) return false;
+        std::string bus = accessibilityBus();
+        if (bus == bus_) return false;
+        bus_ = std::move(bus);
+        sink.accessibilityBus(bus_.c_str());
+        return true;
     }
     const HWND hwnd = hwndOf(ev.xany.window);
     TopWindow* t = find(hwnd);

@@ -56,6 +56,7 @@ class X11Driver : public Driver {
     int monitors(IRect* out, int max) override;
     uint32_t topState(HWND top) override;
     void setTopState(HWND top, uint32_t flags) override;
+    void watch(int fd, short events) override;
 
   private:
     TopWindow* find(HWND top);
@@ -67,6 +68,9 @@ class X11Driver : public Driver {
     bool handle(XEvent& ev, InputSink& sink);
     bool readSignals(InputSink& sink);
     KeySym mnemonicKeysym(const XKeyEvent& key, KeySym typed);
+    // The accessibility bus that the session's bus launcher publishes on the root window
+    // (AT_SPI_BUS), empty when there is none.
+    std::string accessibilityBus();
     void reportPositions(InputSink& sink);
     void requestActivation(TopWindow& t);
     int64_t eventTime(Time t);
@@ -87,6 +91,11 @@ class X11Driver : public Driver {
     int pressRootX_ = 0, pressRootY_ = 0;
     int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
     int signalFd_ = -1;
+    Atom atSpiBus_ = None;
+    bool busPending_ = false;  // the address read at the start is still to be told
+    std::string bus_;
+    int watchFd_ = -1;  // the core's extra descriptor, and what it waits for
+    short watchEvents_ = 0;
     struct sigaction oldPipe_ {};  // SIGPIPE as it was before the driver
     bool quitSent_ = false;
     bool haveTimeBase_ = false;

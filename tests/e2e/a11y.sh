@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A screen reader's client on the session's accessibility bus (at-spi2-core's launcher,
+# pyatspi as Orca uses it) reads the program and works it: the frame and its figure, the
+# system menu, the Options dialog by Tab, mnemonics and the Action interface; then the
+# record the program stores at its end must hold what was pressed. TARVEL is already
+# running when the bus comes up (it joins then); ZOLM starts with the bus there.
+if [ -z "${A11Y_SESSION:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed (scripts/deps.sh)"; exit 77; }
+  A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+LAUNCHER=/usr/libexec/at-spi-bus-launcher
+[ -x "$LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/deps.sh)"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (scripts/deps.sh)"; exit 77; }
+
+e2e_start_x 1024x768
+prog_setup "$1"
+start_bus() {
+  "$LAUNCHER" --launch-immediately >"$WORK/launcher.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  wait_for 20 sh -c 'xprop -root AT_SPI_BUS | grep -q unix:' || fail "the bus launcher published no bus: $(cat "$WORK/launcher.log")"
+}
+if [ "$PROG" = tarvel ]; then
+  start_prog
+  wait_figure
+  start_bus
+else
+  start_bus
+  start_prog
+  wait_figure
+fi
+/usr/bin/python3 "$E2E_DIR/a11y_client.py" "$PROG" >"$WORK/client.out" 2>&1 || {
+  cat "$WORK/client.out"
+  fail "the screen reader's client failed"
+}
+cat "$WORK/client.out"
+read -r save display < <(sed -n 's/^RESULT fSavePos=\([0-9]*\) display=\([0-9]*\)$/\1 \2/p' "$WORK/client.out")
+close_frame
+expect_stored
+# fSavePos and the display choice: USHORTs at bytes 8 and 10, little-endian.
+want=$(printf '%02X00%02X00' "$save" "$display")
+[ "${REC:16:8}" = "$want" ] || fail "stored record $REC, not ${want} at byte 8"
+note "ok: record $REC"
