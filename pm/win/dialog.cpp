@@ -68,9 +68,16 @@ HWND FromTemplate(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVO
     SetDialogClientSize(dlg, size.xRight, size.yTop);
     const POINTL o = ScreenPoint(owner);
     PlaceDialog(dlg, POINTL{o.x + u.x(t.x), o.y + u.y(t.y)});
+    RECTL above{};
     for (ULONG i = 0; i < t.cItems && t.pItems; ++i) {
         const DLGITEMTEMPLATE& c = t.pItems[i];
-        const RECTL r = u.rect(c.x, c.y, c.cx, c.cy);
+        RECTL r = u.rect(c.x, c.y, c.cx, c.cy);
+        if (u.cells && i > 0) {
+            const DLGITEMTEMPLATE& p = t.pItems[i - 1];
+            if (IsTextLine(p) && IsTextLine(c) && c.y < p.y && c.x < p.x + p.cx && p.x < c.x + c.cx)
+                r = u.lineBelow(r, above, p.y - c.y);
+        }
+        above = r;
         AddDialogControl(dlg, c.pszClass, c.pszText, c.flStyle,
                          static_cast<ULONG>(static_cast<USHORT>(c.id)), r.xLeft, r.yBottom,
                          r.xRight - r.xLeft, r.yTop - r.yBottom);
@@ -99,6 +106,17 @@ RECTL DialogUnits::rect(LONG x0, LONG y0, LONG cx, LONG cy) const {
         r.yTop = RoundDiv((y0 + cy) * height, 8);
     }
     return r;
+}
+
+RECTL DialogUnits::lineBelow(RECTL r, const RECTL& above, LONG dy) const {
+    const LONG rows = std::max<LONG>(FloorDiv(2 * dy + 7, 16), 1);
+    r.yTop = above.yTop - rows * height;
+    r.yBottom = r.yTop - height;
+    return r;
+}
+
+bool IsTextLine(const DLGITEMTEMPLATE& c) {
+    return c.pszClass == WC_STATIC && StaticKind(c.flStyle) == SS_TEXT && c.cy <= 16;
 }
 
 DialogView* ViewOfDialog(HWND dlg) {

@@ -25,7 +25,16 @@ struct DialogUnits {
     // nearest cell; a control up to 16 units tall gets the one row that holds its centre,
     // a taller one its y edges rounded. What is 0 units wide or tall stays so.
     RECTL rect(LONG x0, LONG y0, LONG cx, LONG cy) const;
+    // In cells, a line of text (r) that follows another dy units further down a column:
+    // each row on its own would hold its centre, yet steps of a row and a half (a
+    // paragraph's gap) would then come out one row here and two there. So a line follows
+    // the one above (above: its cells) by dy rounded to whole rows, a half row counting as
+    // none, and never less than one: a column of text has the same gaps wherever it
+    // starts. Returns r in those rows.
+    RECTL lineBelow(RECTL r, const RECTL& above, LONG dy) const;
 };
+// A template's control that is one line of text (a static text at most one row tall).
+bool IsTextLine(const DLGITEMTEMPLATE& c);
 DialogUnits UnitsOf(HWND hwnd);
 
 // Moves a rectangle (screen pixels) as little as needed to lie on a monitor (display, in

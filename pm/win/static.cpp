@@ -19,7 +19,7 @@ constexpr ULONG kTextFlags =
     DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC | DT_WORDBREAK | DT_HALFTONE;
 
 ULONG Kind(ULONG style) {
-    return style & 0x000Fu;
+    return StaticKind(style);
 }
 
 void Paint(HWND hwnd) {
@@ -56,6 +56,10 @@ void LoadIcon(HWND hwnd) {
 }
 
 }  // namespace
+
+ULONG StaticKind(ULONG style) {
+    return style & 0x000Fu;
+}
 
 ULONG IconIdFromText(const char* text) {
     if (!text || text[0] != '#' || !text[1]) return 0;

@@ -9,6 +9,9 @@ namespace pm {
 
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// The kind of a static's style: SS_TEXT, SS_GROUPBOX, SS_ICON, ...
+ULONG StaticKind(ULONG style);
+
 // The icon resource an SS_ICON text names: "#12" -> 12; 0 for anything else.
 ULONG IconIdFromText(const char* text);
 

@@ -282,4 +282,69 @@ TEST_F(OnATerminal, HelpShowsItsTitleRowAndEnterClosesIt) {
     EXPECT_TRUE(closed);
 }
 
+// The rows a dialog shows, opened from Options by its button's letter, on a screen that
+// holds it whole.
+std::vector<std::string> DialogRows(char letter, USHORT idDlg) {
+    Session s(pm::headless::CellScreen(120, 40));
+    std::vector<std::string> rows;
+    s.at(1000, [&s] { harness::ChooseFromSystemMenu(s, 'o'); });
+    s.at(1100, [&s, letter] { s.typeChar(letter); });
+    s.at(1200, [&] {
+        rows = s.picture(harness::Dialog(s, harness::TitleOf(idDlg).c_str()));
+        s.key(VK_ESC);
+        s.key(VK_ESC);
+    });
+    s.at(2000, [&s] { s.key(VK_F4, 0, KC_ALT); });
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+    return rows;
+}
+
+// Where each of a dialog's texts is shown: its row, or -1.
+std::vector<int> RowsOf(const std::vector<std::string>& rows,
+                        const std::vector<std::string>& texts) {
+    std::vector<int> at;
+    for (const std::string& t : texts) {
+        int found = -1;
+        for (size_t r = 0; r < rows.size() && found < 0; ++r)
+            if (rows[r].find(t) != std::string::npos) found = static_cast<int>(r);
+        at.push_back(found);
+    }
+    return at;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const std::string& r : rows) out += r + "\n";
+    return out;
+}
+
+// Help's lines follow one another row after row, a paragraph's heading as any other
+// line (half a row of gap cannot be shown, and rounding each line alone gave a blank row
+// before some headings and not others); About's sentence stays together, apart from
+// the name above it.
+TEST_F(OnATerminal, HelpAndAboutLinesKeepEvenGaps) {
+    const DLGTEMPLATE* help = harness::Template(IDD_HELP);
+    ASSERT_NE(help, nullptr);
+    std::vector<std::string> lines;
+    for (ULONG i = 0; i < help->cItems; ++i)
+        if (help->pItems[i].pszClass == WC_STATIC) lines.push_back(help->pItems[i].pszText);
+    const std::vector<std::string> helpRows = DialogRows('h', IDD_HELP);
+    const std::vector<int> at = RowsOf(helpRows, lines);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i], at[i - 1] + 1) << "\"" << lines[i] << "\"\n" << Joined(helpRows);
+
+    const DLGTEMPLATE* about = harness::Template(IDD_ABOUT);
+    ASSERT_NE(about, nullptr);
+    std::vector<std::string> texts;  // the name, then the sentence's lines
+    for (ULONG i = 0; i < about->cItems; ++i)
+        if (about->pItems[i].pszClass == WC_STATIC && about->pItems[i].pszText[0] != '#')
+            texts.push_back(about->pItems[i].pszText);
+    const std::vector<std::string> aboutRows = DialogRows('a', IDD_ABOUT);
+    const std::vector<int> row = RowsOf(aboutRows, texts);
+    ASSERT_GE(row.size(), 3u);
+    const size_t n = row.size();
+    EXPECT_EQ(row[n - 1], row[n - 2] + 1) << Joined(aboutRows);
+    EXPECT_GT(row[n - 2], row[n - 3] + 1) << Joined(aboutRows);
+}
+
 }  // namespace
