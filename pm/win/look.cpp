@@ -219,6 +219,10 @@ void Look::sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) co
     }
 }
 
+IRect Look::menuAnchor(IRect button, IRect) const {
+    return button;
+}
+
 MenuLayout Look::menuLayout(const std::vector<MenuRowSize>& rows) const {
     const int h = CurrentDriver().metrics().menuItemHeight;
     return StackRows(rows, kMenuEdge, h, h / 2);  // a separator is half a line

@@ -79,6 +79,10 @@ class Look {
     virtual void sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) const;
 
     virtual MenuLayout menuLayout(const std::vector<MenuRowSize>& rows) const;
+    // What a pull-down opened by a button opens below (or, without room there, above)
+    // and leaves uncovered, given the button's and its window's screen rectangles: the
+    // button itself.
+    virtual IRect menuAnchor(IRect button, IRect top) const;
     // The pull-down's edge and background; then each row in its rectangle.
     virtual void menuFrame(HPS hps, LONG cx, LONG cy) const;
     virtual void menuRow(HPS hps, IRect r, const MenuRowFace& row) const;

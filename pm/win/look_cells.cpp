@@ -48,6 +48,12 @@ class Cells final : public Look {
         return StackRows(rows, 1, h, h);  // a separator is a row of its own
     }
 
+    // A frame's border is a row of its own: the pull-down hangs below the whole frame,
+    // so its top edge does not cover the frame's bottom one.
+    IRect menuAnchor(IRect button, IRect top) const override {
+        return IRect{button.x, top.y, button.cx, top.cy};
+    }
+
     void menuFrame(HPS hps, LONG cx, LONG cy) const override {
         Fill(hps, 0, 0, cx, cy, SYSCLR_MENU);
         Outline(hps, cx, cy, SYSCLR_BUTTONDARK);

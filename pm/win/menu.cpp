@@ -162,12 +162,16 @@ void Open(HWND button, bool keyboard) {
     if (!pd || !b) return;
     const MenuLayout l = Measure(*pd);
     const POINTL at = ScreenOrigin(b);
+    const Window* top = Find(TopOf(button));
+    const IRect anchor = CurrentLook().menuAnchor(
+        IRect{at.x, at.y, b->cx, b->cy},
+        top ? IRect{top->x, top->y, top->cx, top->cy} : IRect{at.x, at.y, b->cx, b->cy});
     // On the button's monitor.
     RECTL mon{0, 0, CurrentDriver().screenWidth(), CurrentDriver().screenHeight()};
     WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, at.x, at.y, b->cx, b->cy, &mon);
     LONG x = std::clamp<LONG>(at.x, mon.xLeft, std::max<LONG>(mon.xLeft, mon.xRight - l.cx));
-    LONG y = at.y - l.cy;                   // below the button...
-    if (y < mon.yBottom) y = at.y + b->cy;  // ...or above it when there is no room
+    LONG y = anchor.y - l.cy;                       // below the button...
+    if (y < mon.yBottom) y = anchor.y + anchor.cy;  // ...or above it when there is no room
     y = std::clamp<LONG>(y, mon.yBottom, std::max<LONG>(mon.yBottom, mon.yTop - l.cy));
     pd->sel = keyboard ? NextSelectable(*pd, -1, 1) : -1;
     M() = Mode{popup, button};

@@ -74,10 +74,20 @@ TEST_F(InCells, TheSystemMenuIsABoxWithItsSeparatorJoinedToTheSidesAndItsLetters
                                    "+----------------------+",
                                }));
     EXPECT_EQ(s.underlined(pull), "RMSnxHC");
-    // Right below the button, which is the frame's second cell.
+    // Below the button, which is the frame's second cell, and below the frame's bottom
+    // border too, which is a row of its own: the pull-down's top edge leaves it whole.
     const RECTL m = s.screenRect(pull), f = s.screenRect(frame);
     EXPECT_EQ(m.xLeft, f.xLeft + 1);
-    EXPECT_EQ(m.yTop, f.yTop - 2);
+    EXPECT_EQ(m.yTop, f.yBottom);
+
+    // No room below a frame on the bottom row: above it, leaving its top border whole.
+    s.key(VK_ESC);
+    WinSetWindowPos(frame, NULLHANDLE, 30, 0, 0, 0, SWP_MOVE);
+    s.key(VK_SPACE, ' ', KC_ALT);
+    ASSERT_TRUE(WinIsWindowVisible(pull));
+    const RECTL above = s.screenRect(pull), g = s.screenRect(frame);
+    EXPECT_EQ(g.yBottom, 0);
+    EXPECT_EQ(above.yBottom, g.yTop);
 }
 
 TEST_F(InCells, TheKeyboardMoveGoesOneCellAKey) {
