@@ -335,7 +335,7 @@ void Look::scrollBar(HPS hps, LONG cx, LONG cy, const ScrollBarFace& f) const {
         const RECTL r = back ? part(0, f.arrow) : part(len - f.arrow, len);
         button(r, f.pressed == (back ? ScrollBarFace::Back : ScrollBarFace::Forward));
         const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
-        const LONG s = std::max<LONG>(std::min(w, h) / 4, 2);  // half the triangle's base
+        const LONG s = std::max<LONG>((std::min(w, h) + 2) / 4 + 1, 2);  // half its base
         const LONG mx = r.xLeft + w / 2, my = r.yBottom + h / 2;
         const LONG color = (back ? f.atStart : f.atEnd) ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT;
         for (LONG k = 0; k < s; ++k) {
