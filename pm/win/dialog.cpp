@@ -183,6 +183,21 @@ void PlaceDialog(HWND dlg, POINTL pt) {
     WinSetWindowPos(dlg, NULLHANDLE, p.x, p.y, 0, 0, SWP_MOVE);
 }
 
+void RefitDialog(HWND dlg) {
+    Window* w = Find(dlg);
+    if (!w || w->parent != HWND_DESKTOP) return;
+    RECTL display{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                  WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+    WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, w->x, w->y, w->cx, w->cy, &display);
+    const POINTL size = FittedDialogSize(dlg, display);
+    if (size.x == w->cx && size.y == w->cy) return;  // it fits as it is
+    const LONG left = w->x, top = w->y + w->cy;
+    FitDialogView(dlg, display);
+    if (!(w = Find(dlg))) return;
+    const RECTL r = KeepOnScreen(RECTL{left, top - w->cy, left + w->cx, top}, display);
+    WinSetWindowPos(dlg, NULLHANDLE, r.xLeft, r.yBottom, 0, 0, SWP_MOVE);
+}
+
 HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
                       LONG cy) {
     if (!ViewOfDialog(dlg) || !cls) return NULLHANDLE;
@@ -313,6 +328,9 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
             return nullptr;
         case WM_CHAR:
             if (HandleDialogKey(hwndDlg, mp1, mp2)) return MRFROMSHORT(TRUE);
+            break;
+        case WM_MOVE:
+            RefitDialog(hwndDlg);
             break;
         case WM_PMWHEEL:
             if (HandleDialogWheel(hwndDlg, static_cast<SHORT>(SHORT1FROMMP(mp2)),

@@ -59,6 +59,10 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG f
 void SetDialogClientSize(HWND dlg, LONG cx, LONG cy);
 // Puts the dialog's lower-left corner at pt (screen pixels), kept on the screen.
 void PlaceDialog(HWND dlg, POINTL pt);
+// The dialog has come to stand somewhere else (moved by the window manager, or pulled
+// back onto a terminal that shrank): where it no longer fits its monitor as it is, it is
+// fitted again and kept on that monitor.
+void RefitDialog(HWND dlg);
 // A control at (x, y) relative to the dialog's client area, owned by the dialog.
 HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
                       LONG cy);

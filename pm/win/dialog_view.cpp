@@ -264,20 +264,49 @@ void SetDialogPage(HWND dlg, LONG cx, LONG cy) {
     WinSetWindowPos(dlg, NULLHANDLE, 0, 0, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_SIZE);
 }
 
+namespace {
+
+// What a dialog needs on a display: its frame's size, and which bars.
+struct Fit {
+    LONG cx = 0, cy = 0;
+    bool across = false, down = false;  // a horizontal bar, a vertical bar
+};
+
+Fit FitOn(const Window& w, const View& v, const RECTL& display) {
+    const int b = FrameBorderWidth(&w), th = FrameTitleHeight(&w);
+    const int sb = std::max(CurrentDriver().metrics().scrollBar, 1);
+    const LONG dcx = display.xRight - display.xLeft, dcy = display.yTop - display.yBottom;
+    const LONG fullCx = v.pageCx + 2 * b, fullCy = v.pageCy + 2 * b + th;
+    // A bar along one side takes room from the other.
+    Fit f;
+    f.across = fullCx > dcx;
+    f.down = fullCy > dcy;
+    if (f.across && !f.down) f.down = fullCy + sb > dcy;
+    if (f.down && !f.across) f.across = fullCx + sb > dcx;
+    f.cx = std::min<LONG>(fullCx + (f.down ? sb : 0), dcx);
+    f.cy = std::min<LONG>(fullCy + (f.across ? sb : 0), dcy);
+    return f;
+}
+
+}  // namespace
+
+POINTL FittedDialogSize(HWND dlg, const RECTL& display) {
+    Window* w = Find(dlg);
+    View* v = ViewOf(dlg);
+    if (!w || !v) return POINTL{0, 0};
+    const Fit f = FitOn(*w, *v, display);
+    return POINTL{f.cx, f.cy};
+}
+
 void FitDialogView(HWND dlg, const RECTL& display) {
     Window* w = Find(dlg);
     View* v = ViewOf(dlg);
     if (!w || !v) return;
     const int b = FrameBorderWidth(w), th = FrameTitleHeight(w);
-    const int sb = std::max(CurrentDriver().metrics().scrollBar, 1);
-    const LONG dcx = display.xRight - display.xLeft, dcy = display.yTop - display.yBottom;
-    const LONG fullCx = v->pageCx + 2 * b, fullCy = v->pageCy + 2 * b + th;
-    // A bar along one side takes room from the other.
-    bool across = fullCx > dcx, down = fullCy > dcy;
-    if (across && !down) down = fullCy + sb > dcy;
-    if (down && !across) across = fullCx + sb > dcx;
-    const LONG cx = std::min<LONG>(fullCx + (down ? sb : 0), dcx);
-    const LONG cy = std::min<LONG>(fullCy + (across ? sb : 0), dcy);
+    const int sb = std::max(CurrentDriver().metrics().scrollBar, 1);  // as FitOn has it
+    const Fit fit = FitOn(*w, *v, display);
+    const LONG cx = fit.cx, cy = fit.cy;
+    const bool across = fit.across, down = fit.down;
     const POINTL before = Origin(*v);
     v->scrolls = across || down;
     if (v->scrolls) {
@@ -300,6 +329,9 @@ void FitDialogView(HWND dlg, const RECTL& display) {
     PlaceBar(dlg, FID_VERTSCROLL, down, IRect{a.x + a.cx, a.y, sb, a.cy});
     PlaceBar(dlg, FID_HORZSCROLL, across, IRect{a.x, a.y - sb, a.cx, sb});
     InvalidateWindow(dlg, nullptr);
+    // Smaller than before: the focus stays in view.
+    const HWND focus = FocusHwnd();
+    if (focus && focus != dlg && IsAncestorOrSelf(dlg, focus)) ShowInDialogView(dlg, focus);
 }
 
 POINTL DialogPageOrigin(HWND dlg) {

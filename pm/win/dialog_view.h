@@ -17,6 +17,8 @@ void SetDialogPage(HWND dlg, LONG cx, LONG cy);
 // Makes the frame no larger than display (screen pixels), scrolling the page in it where
 // it does not fit. The controls keep their places on the page.
 void FitDialogView(HWND dlg, const RECTL& display);
+// The frame's size on display, as FitDialogView makes it.
+POINTL FittedDialogSize(HWND dlg, const RECTL& display);
 // Where the page's lower-left corner is, in the frame's coordinates: a control at (x, y)
 // on the page stands at this point plus (x, y).
 POINTL DialogPageOrigin(HWND dlg);

@@ -207,10 +207,12 @@ class CoreInput final : public InputSink {
     }
 
     void moved(HWND top, int x, int y) override {
-        if (Window* w = Find(top)) {
-            w->x = x;
-            w->y = y;
-        }
+        Window* w = Find(top);
+        if (!w) return;
+        w->x = x;
+        w->y = y;
+        // A dialog checks that it still fits the monitor it came to.
+        if (w->kind == TopKind::Dialog) WinSendMsg(top, WM_MOVE, MPVOID, MPVOID);
     }
 
     void focusChanged(HWND top, bool gained) override { FocusChangedByDriver(top, gained); }

@@ -14,7 +14,10 @@ namespace {
 using harness::Options;
 using harness::Session;
 
-class BigDialog : public harness::ProgramTest {};
+class BigDialog : public harness::ProgramTest {
+  protected:
+    bool closed_ = false;
+};
 
 // Steps a tenth of a second apart, each seeing what the one before it did.
 class Script {
@@ -271,6 +274,51 @@ TEST_F(BigDialog, OnASmallMonitorHelpKeepsToItAndItsThumbAndOKWorkForTheMouse) {
     EXPECT_TRUE(firstHidden);
     EXPECT_TRUE(firstShown);
     EXPECT_TRUE(closed);
+}
+
+// Moved by the window manager onto a smaller monitor, Help fits itself to that monitor,
+// its OK still in view; back on the large one it shows whole again, without bars.
+TEST_F(BigDialog, MovedToASmallerMonitorHelpFitsItselfToItAndBack) {
+    Options o;
+    o.cx = 1424;
+    o.cy = 768;
+    o.monitors = {{0, 0, 1024, 768}, {1024, 0, 400, 300}};
+    Session s(o);
+    HWND help = NULLHANDLE;
+    RECTL large{}, small{}, back{};
+    bool barsAtFirst = true, barsOnSmall = false, barsBack = true, okOnSmall = false;
+    Script script(s);
+    script.then([&] { harness::ChooseFromSystemMenu(s, 'o'); })
+        .then([&] { s.typeChar('h'); })
+        .then([&] {
+            help = Opened(s, IDD_HELP);
+            large = s.screenRect(help);
+            barsAtFirst = WinWindowFromID(help, FID_VERTSCROLL) != NULLHANDLE;
+            s.moveTop(help, 1100, 100);
+        })
+        .then([&] {
+            small = s.screenRect(help);
+            barsOnSmall = WinWindowFromID(help, FID_VERTSCROLL) != NULLHANDLE;
+            okOnSmall = Shows(s, help, WinWindowFromID(help, DID_OK));
+            s.moveTop(help, 100, 100);
+        })
+        .then([&] {
+            back = s.screenRect(help);
+            barsBack = WinWindowFromID(help, FID_VERTSCROLL) != NULLHANDLE ||
+                       WinWindowFromID(help, FID_HORZSCROLL) != NULLHANDLE;
+        })
+        .clickOkAndEnd(IDD_HELP, closed_);
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_FALSE(barsAtFirst);
+    EXPECT_TRUE(Holds(RECTL{1024, 0, 1424, 300}, small))
+        << small.xLeft << "," << small.yBottom << " " << small.xRight << "," << small.yTop;
+    EXPECT_TRUE(barsOnSmall);
+    EXPECT_TRUE(okOnSmall);
+    EXPECT_EQ(back.xRight - back.xLeft, large.xRight - large.xLeft);
+    EXPECT_EQ(back.yTop - back.yBottom, large.yTop - large.yBottom);
+    EXPECT_FALSE(barsBack);
+    EXPECT_TRUE(closed_);
 }
 
 }  // namespace

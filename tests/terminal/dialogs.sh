@@ -64,6 +64,24 @@ click 0 "$OK_COL" "$OK_ROW"
 wait_no_text "$help"
 wait_no_text "$help_last"
 
+# Open again, the terminal shrinks to 60 by 16 and grows back: Help fits itself to the
+# screen each time, its OK in view, and Enter still closes it.
+T send-keys -t t h
+wait_text "$help_last"
+T resize-window -t t -x 60 -y 16
+# Its box whole: the top-left corner in the first row, the bottom-left in the last.
+boxed() { local s; s=$(screen); [[ $(sed -n 1p <<<"$s") == ┌* ]] && [[ $(sed -n 16p <<<"$s") == └* ]]; }
+wait_for 10 boxed || fail "Help does not keep to the 60 by 16 screen"
+
+wait_text "$help_last"
+ok_below || fail "Help on 60 by 16 without its OK in view"
+shot "terminal-$PROG-help-60x16"
+T resize-window -t t -x 80 -y 24
+wait_text "$help_last"
+ok_below || fail "Help back on 80 by 24 without its OK in view"
+T send-keys -t t Enter
+wait_no_text "$help_last"
+
 wait_text "$APP  Options"
 T send-keys -t t Escape
 wait_no_text "$APP  Options"

@@ -237,15 +237,16 @@ void TtyDriver::fitScreen(InputSink& sink) {
     const int dy = rows - rows_;
     cols_ = cols;
     rows_ = rows;
+    // Each window is told where it stands now, even where that is where it was: a dialog
+    // then fits itself to the new size (the sink may resize windows, so not in the loop).
+    std::vector<std::pair<HWND, IRect>> moves;
     for (auto& t : tops_) {
         IRect& r = t->rect;
-        const int x = std::max(0, std::min(r.x, cols_ - r.cx));
-        const int y = std::max(0, std::min(r.y + dy, rows_ - r.cy));
-        if (x == r.x && y == r.y) continue;
-        r.x = x;
-        r.y = y;
-        if (t->kind != TopKind::Popup) sink.moved(t->hwnd, x, y);
+        r.x = std::max(0, std::min(r.x, cols_ - r.cx));
+        r.y = std::max(0, std::min(r.y + dy, rows_ - r.cy));
+        if (t->kind != TopKind::Popup) moves.emplace_back(t->hwnd, r);
     }
+    for (const auto& [hwnd, r] : moves) sink.moved(hwnd, r.x, r.y);
     writer_.forget();
     damageAll();
 }
