@@ -136,3 +136,36 @@ TEST_F(MessageBox, WithoutAnOwnerItIsCentredOnTheScreen) {
 }
 
 }  // namespace
+
+// On a terminal smaller than the box, the box keeps to the screen with its button in view
+// and answers a click on it.
+class MessageBoxInSmallCells : public DialogTest {
+  protected:
+    MessageBoxInSmallCells() : DialogTest(pm::headless::CellScreen(40, 8)) {}
+};
+
+TEST_F(MessageBoxInSmallCells, KeepsToTheScreenWithItsButtonInView) {
+    Owner(0, 0);
+    RECTL box{}, ok{}, bar{};
+    s.at(1000, [&] {
+        const HWND b = s.topWithTitle(kCaption);
+        box = s.screenRect(b);
+        ok = s.screenRect(WinWindowFromID(b, MBID_OK));
+        bar = s.screenRect(WinWindowFromID(b, FID_VERTSCROLL));
+        const POINTL p = s.centreOf(WinWindowFromID(b, MBID_OK));
+        s.click(1, p.x, p.y);
+    });
+    const ULONG r =
+        WinMessageBox(HWND_DESKTOP, owner, kText, kCaption, 0, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(r, ULONG{MBID_OK});
+    EXPECT_GE(box.xLeft, 0);
+    EXPECT_GE(box.yBottom, 0);
+    EXPECT_LE(box.xRight, 40);
+    EXPECT_LE(box.yTop, 8);
+    // The button shows between the border and the bars, below the title row.
+    EXPECT_GT(bar.xRight, bar.xLeft);
+    EXPECT_GE(ok.xLeft, box.xLeft + 1);
+    EXPECT_LE(ok.xRight, bar.xLeft);
+    EXPECT_GE(ok.yBottom, box.yBottom + 2);
+    EXPECT_LE(ok.yTop, box.yTop - 2);
+}

@@ -29,7 +29,8 @@ struct Monitor {
 // One drawing operation, recorded for tests that check what was (not) drawn, in the
 // top-level window's coordinates (y up) and only when some of it falls inside the clip.
 // Fill: the (clipped) rectangle. Line: from (x, y) to (cx, cy), both ends drawn.
-// Text: the text's box (lower-left at the descent below the baseline). Icon: its box.
+// Text: the text's box (lower-left at the descent below the baseline); in cells only the
+// characters inside the clip. Icon: its box.
 // Underline (in cells only; in pixels it is a Line): the cells of the text it is under.
 struct DrawOp {
     HWND top;

@@ -32,6 +32,14 @@ class RecordingCanvas final : public Canvas {
         s_.ops.push_back(DrawOp{top_, DrawOp::Line, x0, y0, x1, y1, rgb, {}});
     }
     void text(int x, int baseline, const char* cp437, int len, uint32_t rgb) override {
+        if (s_.cells) {
+            // A cell holds a character or not: what falls outside the clip is not drawn.
+            const int from = std::max(x, clip_.x), to = std::min(x + len, clip_.x + clip_.cx);
+            if (baseline < clip_.y || baseline >= clip_.y + clip_.cy || to <= from) return;
+            cp437 += from - x;
+            len = to - from;
+            x = from;
+        }
         if (len <= 0) return;
         const IRect box{x, baseline - font_.descent, len * font_.aveCharWidth, font_.height()};
         if (!Meets(box, clip_)) return;
