@@ -394,16 +394,33 @@ TEST_F(FirstMapTest, AFrameIsMadeWhereItIsShownAndTakesNoFocus) {
     ASSERT_TRUE(XFetchName(wm_, seen.window, &name));
     EXPECT_STREQ(name, "Time Since Boot");
     XFree(name);
-    // Mapped saying it takes no input (a manager that focuses whatever takes input does
-    // not focus it), it takes input once it is mapped: the user's click focuses it.
+    // It says it takes no input, as xclock does, so that no manager focuses it at the map
+    // nor later by its own rules; the user's click gives it the focus, and from then on it
+    // takes input like any window.
     auto input = [&] {
         XWMHints* wm = XGetWMHints(wm_, seen.window);
         const bool in = wm && (wm->flags & InputHint) && wm->input;
         if (wm) XFree(wm);
         return in;
     };
-    EXPECT_FALSE(input());  // as the manager saw it at the map request
-    pump(500, input);
+    EXPECT_FALSE(input());
+    EXPECT_EQ(longs(seen.window, "WM_PROTOCOLS").size(), 1u);  // WM_DELETE_WINDOW, no WM_TAKE_FOCUS
+    pump(300, input);
+    EXPECT_FALSE(input());
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(wm_, &focus, &revert);
+    EXPECT_NE(focus, seen.window);
+    XTestFakeMotionEvent(wm_, -1, 130, 390, CurrentTime);
+    XTestFakeButtonEvent(wm_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(wm_, 1, False, CurrentTime);
+    XFlush(wm_);
+    auto focused = [&] {
+        XGetInputFocus(wm_, &focus, &revert);
+        return focus == seen.window;
+    };
+    pump(500, focused);
+    EXPECT_TRUE(focused());
     EXPECT_TRUE(input());
 }
 

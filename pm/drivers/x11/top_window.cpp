@@ -118,13 +118,15 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
         return;
     }
 
-    // A window that is not to take the focus as it maps says it takes no input until it
-    // is mapped: some managers (fluxbox) focus every new window that takes input,
-    // whatever its _NET_WM_USER_TIME says.
-    inputLater_ = userTime && *userTime == 0;
+    // A window that is not to take the focus as it maps says it takes no input, as xclock
+    // does, until the user clicks it: managers decide on the focus when they map a window
+    // and again whenever the pointer enters it or their own rules say, and only a window
+    // that takes no input (neither the input hint nor WM_TAKE_FOCUS) is one that none of
+    // them focuses, whatever its _NET_WM_USER_TIME says.
+    noInput_ = userTime && *userTime == 0;
     XWMHints wm{};
     wm.flags = InputHint | StateHint;
-    wm.input = inputLater_ ? False : True;
+    wm.input = noInput_ ? False : True;
     wm.initial_state = NormalState;
     if (owner != None) {
         wm.flags |= WindowGroupHint;
@@ -341,22 +343,23 @@ bool TopWindow::queryPosition(int& x, int& y) const {
     return true;
 }
 
-// A manager that ignores static gravity as it first maps the window puts its own frame's
-// corner where we asked, and our window as far inside as the frame's edges: the position
-// read back, and stored, would creep by that much at every start. Asked again, once, such
-// a manager (i3 is one) places the window itself there, as it does with later requests.
-// A window put much further off was placed by the manager's own choice, which stays.
-void TopWindow::allowInput() {
-    if (!inputLater_ || window_ == None || conn_.dead()) return;
-    inputLater_ = false;
+bool TopWindow::allowInput() {
+    if (!noInput_ || window_ == None || conn_.dead()) return false;
+    noInput_ = false;
     if (XWMHints* wm = XGetWMHints(conn_.dpy(), window_)) {
         wm->flags |= InputHint;
         wm->input = True;
         XSetWMHints(conn_.dpy(), window_, wm);
         XFree(wm);
     }
+    return true;
 }
 
+// A manager that ignores static gravity as it first maps the window puts its own frame's
+// corner where we asked, and our window as far inside as the frame's edges: the position
+// read back, and stored, would creep by that much at every start. Asked again, once, such
+// a manager (i3 is one) places the window itself there, as it does with later requests.
+// A window put much further off was placed by the manager's own choice, which stays.
 void TopWindow::checkPlacement() {
     if (placing_ || window_ == None || !mapped_ || conn_.dead() || kind_ == TopKind::Popup) return;
     placing_ = true;

@@ -84,8 +84,11 @@ class TopWindow {
     void toPicture(int xx, int xy, int& x, int& y) const;
     // Copies an exposed X rectangle of the window from the picture.
     void expose(int x, int y, int w, int h);
-    // After the first map: the window takes input (the focus as the user gives it).
-    void allowInput();
+    // From the user's first click on it, or the program's first activation of it, a
+    // window shown without taking the focus takes input like any other (the window
+    // manager then focuses it as the user asks). True when it took none until now: no
+    // manager gives it the focus for that click, so its owner takes it.
+    bool allowInput();
     // Once, after the first map: a window manager that put its own frame, not our window,
     // at the position asked for (no static gravity) is asked again.
     void checkPlacement();
@@ -110,7 +113,7 @@ class TopWindow {
     int winW_ = 0, winH_ = 0;      // the X window's own size
     int askedX_ = 0, askedY_ = 0;  // where it was made (X, top-left)
     bool placing_ = false;         // its first placement has been looked at
-    bool inputLater_ = false;      // mapped saying it takes no input, to take it once mapped
+    bool noInput_ = false;         // says it takes no input, until the user clicks it
     bool shown_ = false;
     bool mapped_ = false;
     bool everMapped_ = false;

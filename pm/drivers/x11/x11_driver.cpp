@@ -327,7 +327,12 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             pressRootX_ = pointerRootX_ = ev.xbutton.x_root;
             pressRootY_ = pointerRootY_ = ev.xbutton.y_root;
             const int64_t ms = eventTime(ev.xbutton.time);
-            if (ev.type == ButtonPress) noteUserTime(ev.xbutton.time);
+            if (ev.type == ButtonPress) {
+                noteUserTime(ev.xbutton.time);
+                // A click is the one moment a client may take the focus by itself.
+                if (t->allowInput())
+                    XSetInputFocus(dpy, t->window(), RevertToParent, ev.xbutton.time);
+            }
             int x = 0, y = 0;
             t->toPicture(ev.xbutton.x, ev.xbutton.y, x, y);
             sink.button(hwnd, x, y, b, ev.type == ButtonPress, ModifierFlags(ev.xbutton.state), ms);
@@ -382,7 +387,6 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         }
         case MapNotify:
             t->noteMapped(true);
-            t->allowInput();
             t->checkPlacement();
             if (t->wantsActivation) requestActivation(*t);
             return false;
@@ -483,6 +487,7 @@ void X11Driver::setTopIcon(HWND top, const IconImage& icon) {
 void X11Driver::activateTop(HWND top) {
     TopWindow* t = find(top);
     if (!t || !live() || t->kind() == TopKind::Popup) return;
+    t->allowInput();
     requestActivation(*t);
 }
 
