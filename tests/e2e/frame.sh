@@ -18,19 +18,24 @@ first_title() {
 wait_for 30 first_title || fail "$PROG makes no titled window: $(cat "$WORK/$PROG.err")"
 [ "$first" = "$INITIAL" ] || fail "first title is '$first', not '$INITIAL'"
 start_prog_wait
-# Started, it leaves the focus where it was (fluxbox gives every new window that takes
-# input the focus, whatever the window asks).
-[ "$E2E_WM" = fluxbox ] || ! wait_for 1 frame_active || fail "the frame took the focus as it started"
+# Started, it leaves the focus where it was.
+! wait_for 1 frame_active || fail "the frame took the focus as it started"
 
 # Centred: the frame is xRight wide and yTop + 1 tall (its own size, whatever size the
 # manager makes the window).
 own_size "$WIN"
 win_geometry "$WIN"
 cx=$(((SCREEN_W - OWN_W) / 2)); cy=$(((SCREEN_H - (OWN_H - 1)) / 2))
-[ "$GX" -eq "$cx" ] && [ "$GY" -eq $((SCREEN_H - cy - OWN_H)) ] ||
-  fail "first start at $GX,$GY ${GW}x$GH, not centred ($cx,$((SCREEN_H - cy - OWN_H)))"
+if [ -n "$E2E_PLACES_FRAME" ]; then
+  note "$E2E_WM placed the frame at $GX,$GY"
+  [ "$GX" -ge 0 ] && [ "$GY" -ge 0 ] && [ $((GX + GW)) -le "$SCREEN_W" ] && [ $((GY + GH)) -le "$SCREEN_H" ] ||
+    fail "first start at $GX,$GY ${GW}x$GH, off the screen"
+else
+  [ "$GX" -eq "$cx" ] && [ "$GY" -eq $((SCREEN_H - cy - OWN_H)) ] ||
+    fail "first start at $GX,$GY ${GW}x$GH, not centred ($cx,$((SCREEN_H - cy - OWN_H)))"
+fi
 [ "$OWN_H" -gt $((CHARH + 2)) ] && [ "$OWN_H" -lt $((CHARH * 3)) ] || fail "frame height $OWN_H for a $CHARH font"
-[ "$GW" -ge "$OWN_W" ] && [ "$GH" -ge "$OWN_H" ] || fail "shown ${GW}x$GH, smaller than ${OWN_W}x$OWN_H"
+expect_whole "$WIN" "$OWN_W" "$OWN_H"
 
 wait_figure
 title=$(win_name "$WIN")
@@ -50,7 +55,7 @@ expect_prop "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW"
 expect_prop "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"
 expect_prop "user specified location"
 expect_prop "_NET_WM_USER_TIME(CARDINAL) = 0"
-expect_undecorated "$WIN"
+if [ -n "$E2E_DECORATES" ]; then note "$E2E_WM decorates the frame itself"; else expect_undecorated "$WIN"; fi
 xprop -id "$WIN" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "no 32 by 32 _NET_WM_ICON"
 shot "$PROG-frame"
 
@@ -94,9 +99,15 @@ dprops=$(xprop -id "$DLG")
 grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$WIN")" <<<"$dprops" ||
   fail "About is not transient for the frame"
 grep -q "_NET_WM_WINDOW_TYPE_DIALOG" <<<"$dprops" || fail "About is not a dialog window"
-# Out of the taskbar and the pager, with the program's icon where a manager shows one.
-grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$dprops" && grep -q "_NET_WM_STATE_SKIP_PAGER" <<<"$dprops" ||
-  fail "About is not kept out of the taskbar and pager: $(grep _NET_WM_STATE <<<"$dprops")"
+# Out of the taskbar and the pager (each where the manager knows it: awesome and
+# herbstluftwm drop the states they do not), with the program's icon where a manager
+# shows one.
+supported=$(xprop -root _NET_SUPPORTED)
+for s in TASKBAR PAGER; do
+  grep -q "_NET_WM_STATE_SKIP_$s" <<<"$supported" || continue
+  grep -q "_NET_WM_STATE_SKIP_$s" <<<"$dprops" ||
+    fail "About is not kept out of the taskbar and pager: $(grep _NET_WM_STATE <<<"$dprops")"
+done
 xprop -id "$DLG" -notype 32c _NET_WM_ICON | grep -q "= 32, 32, " || fail "About has no 32 by 32 _NET_WM_ICON"
 shot "$PROG-about"
 xdotool key Return

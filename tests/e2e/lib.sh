@@ -5,9 +5,9 @@
 # E2E_WM names the desktop to run on:
 #   openbox-e2e  (the default) openbox with tests/e2e/openbox-rc.xml, which leaves
 #                Alt+Space and Alt+F4 to the programs
-#   openbox, fluxbox, icewm, xfwm4, i3
+#   openbox, fluxbox, icewm, xfwm4, i3, awesome, xmonad, jwm, fvwm, bspwm, herbstluftwm
 #                that window manager on Xvfb, as its Debian package sets it up
-#   mutter, kwin, weston
+#   mutter, kwin, weston, sway
 #                that Wayland compositor, headless, with the programs on its Xwayland;
 #                the whole test then runs in namespaces of its own (private.sh)
 #   none         a bare Xvfb, where the program moves its frame by itself
@@ -16,14 +16,19 @@ set -euo pipefail
 E2E_WM=${E2E_WM:-openbox-e2e}
 case "$E2E_WM" in
   openbox-e2e | openbox) E2E_TOOLS=(Xvfb openbox) ;;
-  fluxbox | icewm | i3) E2E_TOOLS=(Xvfb "$E2E_WM") ;;
+  fluxbox | icewm | i3 | awesome | xmonad | jwm | fvwm | herbstluftwm) E2E_TOOLS=(Xvfb "$E2E_WM") ;;
+  bspwm) E2E_TOOLS=(Xvfb bspwm bspc sxhkd) ;;
   xfwm4) E2E_TOOLS=(Xvfb xfwm4 dbus-run-session) ;;
   mutter) E2E_TOOLS=(mutter Xwayland dbus-run-session unshare wmctrl) ;;
   kwin) E2E_TOOLS=(kwin_wayland Xwayland dbus-run-session unshare wmctrl) ;;
   weston) E2E_TOOLS=(weston Xwayland unshare wmctrl) ;;
+  sway) E2E_TOOLS=(sway swaymsg Xwayland unshare setpriv xhost wmctrl) ;;
   none) E2E_TOOLS=(Xvfb) ;;
   *) echo "FAIL: unknown E2E_WM '$E2E_WM'" >&2; exit 1 ;;
 esac
+# The compositors, whose X server is their Xwayland.
+E2E_XWAYLAND=
+case "$E2E_WM" in mutter | kwin | weston | sway) E2E_XWAYLAND=1 ;; esac
 for tool in "${E2E_TOOLS[@]}" xdotool xprop xwininfo import sqlite3 ${E2E_NEEDS:-}; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
 done
@@ -51,7 +56,7 @@ case "$E2E_WM" in
         exit "${rc:-1}"
       fi
       case "$E2E_WM" in
-        mutter | kwin | weston)
+        mutter | kwin | weston | sway)
           echo "SKIP: $E2E_WM needs pid, mount and network namespaces, which are refused here"
           exit 77
           ;;
@@ -60,12 +65,12 @@ case "$E2E_WM" in
     ;;
 esac
 
-# What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter and
-# kwin move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
+# What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter,
+# kwin and sway move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
 # XTEST input, so only placement is checked there).
 E2E_DRAG=1; E2E_INPUT=1
 case "$E2E_WM" in
-  mutter | kwin) E2E_DRAG= ;;
+  mutter | kwin | sway) E2E_DRAG= ;;
   weston) E2E_DRAG= E2E_INPUT= ;;
 esac
 
@@ -105,17 +110,14 @@ source "$E2E_DIR/wait.sh"
 # A private server of the given size and the desktop E2E_WM names on it.
 e2e_start_x() {
   local size=${1:-1024x768}
-  case "$E2E_WM" in
-    mutter | kwin | weston) e2e_start_compositor "$size" ;;
-    *) e2e_start_xvfb "$size" ;;
-  esac
+  if [ -n "$E2E_XWAYLAND" ]; then e2e_start_compositor "$size"; else e2e_start_xvfb "$size"; fi
   # X resources (e.g. "Xft.dpi: 144") straight into the root property xrdb would set.
   if [ -n "${E2E_XRDB:-}" ]; then
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$E2E_XRDB"
   fi
   case "$E2E_WM" in
     none) return 0 ;;
-    mutter | kwin | weston) ;;  # the compositor is the window manager
+    mutter | kwin | weston | sway) ;;  # the compositor is the window manager
     *)
       # Each branch execs the manager, so that the pid kept is the manager's own, which the
       # cleanup ends while the server is still there (fluxbox outlives a server gone first).
@@ -123,7 +125,15 @@ e2e_start_x() {
       case "$E2E_WM" in
         openbox-e2e) exec openbox --config-file "$E2E_DIR/openbox-rc.xml" ;;
         openbox) exec openbox --config-file /etc/xdg/openbox/rc.xml ;;
-        fluxbox | icewm) exec "$E2E_WM" ;;
+        fluxbox | icewm | awesome | xmonad | jwm | fvwm | herbstluftwm) exec "$E2E_WM" ;;
+        # bspwm starts nothing without a bspwmrc: its documentation has the user copy the
+        # examples (bspwmrc, and the sxhkdrc of the key daemon it starts) into place.
+        bspwm)
+          mkdir -p "$XDG_CONFIG_HOME/bspwm" "$XDG_CONFIG_HOME/sxhkd"
+          install -m 755 /usr/share/doc/bspwm/examples/bspwmrc "$XDG_CONFIG_HOME/bspwm/bspwmrc"
+          cp /usr/share/doc/bspwm/examples/sxhkdrc "$XDG_CONFIG_HOME/sxhkd/sxhkdrc"
+          exec bspwm
+          ;;
         # A config of the user's own, the same as the packaged one, stops the stock config's
         # first-start wizard (which would grab the keyboard) as answering it would.
         i3)
@@ -136,8 +146,20 @@ e2e_start_x() {
       E2E_PIDS+=("$!")
       ;;
   esac
-  wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK || fail "$E2E_WM did not start: $(tail -n5 "$WORK/wm.log")"
-  wait_for 30 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || fail "$E2E_WM not ready"
+  # xmonad's default configuration publishes nothing of itself (no EWMH): that it holds
+  # the root window's redirection is the sign that it runs.
+  if [ "$E2E_WM" = xmonad ]; then
+    wait_for 30 "$BUILD_DIR/tests/x11/wm_running" || fail "$E2E_WM did not start: $(tail -n5 "$WORK/wm.log")"
+  else
+    wait_for 30 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' ||
+      fail "$E2E_WM did not start: $(tail -n5 "$WORK/wm.log")"
+  fi
+  # bspwm and herbstluftwm run their start-up script beside themselves: its last rule
+  # in place, the desktop is as the user's session has it.
+  case "$E2E_WM" in
+    bspwm) wait_for 30 sh -c 'bspc rule -l | grep -q Screenkey' || fail "bspwmrc did not run" ;;
+    herbstluftwm) wait_for 30 sh -c 'herbstclient list_rules | grep -q fixedsize' || fail "the autostart did not run" ;;
+  esac
   note "desktop: $E2E_WM on $DISPLAY, ${size}"
 }
 
@@ -165,9 +187,28 @@ e2e_start_compositor() {
         --xwayland --width "$w" --height "$h" --no-lockscreen
       ;;
     weston) weston --backend=headless-backend.so --xwayland --width="$w" --height="$h" ;;
+    # sway refuses to run as root: it runs as nobody, with a home and a runtime folder of
+    # its own, drawing in software on a headless output.
+    sway)
+      local run=$WORK/sway-run
+      mkdir -p "$run" "$WORK/sway-home"
+      chmod 755 "$WORK"
+      chown nobody "$run" "$WORK/sway-home"
+      chmod 700 "$run"
+      setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
+        env HOME="$WORK/sway-home" XDG_RUNTIME_DIR="$run" PATH="$PATH" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway
+      ;;
   esac >"$WORK/wm.log" 2>&1 &
   E2E_PIDS+=("$!")
   XVFB_PID=$!
+  if [ "$E2E_WM" = sway ]; then
+    wait_for 30 compgen -G "$WORK/sway-run/sway-ipc.*.sock" || fail "sway did not start: $(tail -n5 "$WORK/wm.log")"
+    SWAYSOCK=$(compgen -G "$WORK/sway-run/sway-ipc.*.sock" | head -n1)
+    export SWAYSOCK
+    # The size a user would give the output, as sway's own command sets it.
+    swaymsg -q "output * mode --custom ${w}x$h" || fail "sway sets no ${w}x$h mode"
+  fi
   # mutter names its public display first and keeps the next for its own services.
   wait_for 60 compgen -G "/tmp/.X11-unix/X*" || fail "$E2E_WM started no Xwayland: $(tail -n5 "$WORK/wm.log")"
   sock=$(find /tmp/.X11-unix -name 'X*' | sort -V | head -n1)
@@ -176,6 +217,12 @@ e2e_start_compositor() {
     wait_for 20 compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" || fail "mutter wrote no Xauthority"
     XAUTHORITY=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n1)
     export XAUTHORITY
+  fi
+  # sway's Xwayland lets in its own user only: the programs, run as root here, are let
+  # in as the user would let them (xhost).
+  if [ "$E2E_WM" = sway ]; then
+    wait_for 30 setpriv --reuid=nobody --regid=nogroup --clear-groups xhost +si:localuser:root ||
+      fail "sway's Xwayland lets no one in"
   fi
 }
 
@@ -224,6 +271,30 @@ toplevel_of() {
   echo "$w"
 }
 
+# The managers that put a title bar or a border of their own around every window, the
+# frame's included (they read no _MOTIF_WM_HINTS), and those that place a dialog by a
+# policy of their own rather than where it asks to be (awesome where it would overlap
+# another window, herbstluftwm by its own rule, bspwm in the middle of its owner).
+# herbstluftwm also places every floating window itself, the frame's first start and
+# restarts included (E2E_PLACES_FRAME), and moves it with Alt and a drag only.
+E2E_DECORATES=; E2E_PLACES_DIALOGS=; E2E_PLACES_FRAME=
+case "$E2E_WM" in
+  awesome | fvwm | herbstluftwm | bspwm | xmonad) E2E_DECORATES=1 ;;
+esac
+case "$E2E_WM" in awesome | herbstluftwm | bspwm) E2E_PLACES_DIALOGS=1 ;; esac
+[ "$E2E_WM" != herbstluftwm ] || E2E_PLACES_FRAME=1
+
+# The window $1 is shown at least as large as the program made it ($2 by $3): the
+# manager may make it larger (i3), and may take a border of its own out of it (xmonad
+# gives a floating window the size it asked for with the border included).
+expect_whole() {
+  local b
+  b=$(xwininfo -id "$1" | awk '/Border width:/ {print $NF}')
+  win_geometry "$1"
+  [ $((GW + 2 * b)) -ge "$2" ] && [ $((GH + 2 * b)) -ge "$3" ] ||
+    fail "shown ${GW}x$GH with a border of $b, smaller than ${2}x$3"
+}
+
 # Undecorated: the window manager put nothing around window $1 (no frame extents, and
 # what holds it on the root is exactly its size, with no border).
 expect_undecorated() {
@@ -237,15 +308,23 @@ expect_undecorated() {
   xwininfo -id "$top" | grep -q "Border width: 0" || fail "$E2E_WM gives the frame a border"
 }
 
+# xdotool search --onlyvisible ARGS, asked again when a window it looked at went away in
+# the meantime (a manager's splash, fvwm's banner) and it ended on the X error.
+search_visible() {
+  local i
+  for i in 1 2 3; do xdotool search --onlyvisible "$@" 2>/dev/null && return 0; done
+  return 1
+}
+
 # A top-level window of ours whose name is exactly $1.
-find_named() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
+find_named() { search_visible --name "^$1\$" | head -n1; }
 
 # A screenshot of the whole screen. Xwayland keeps no picture of its root window, so
 # there the screen is put together from each mapped client window (those with a WM_CLASS;
 # the compositor draws its frames itself), bottom to top.
 shot() {
   local out=$ARTIFACTS/$1.png
-  if [ "$E2E_WM" != mutter ] && [ "$E2E_WM" != kwin ] && [ "$E2E_WM" != weston ]; then
+  if [ -z "$E2E_XWAYLAND" ]; then
     import -window root "$out"
   else
     local args=() id x y w h n=0
@@ -300,7 +379,7 @@ start_prog_wait() {
     note "$E2E_WM says: $(tail -n5 "$WORK/wm.log" 2>/dev/null)"
     fail "$PROG shows no window ($(kill -0 "$PROG_PID" 2>/dev/null && echo running || echo ended)): $(cat "$WORK/$PROG.err")"
   }
-  WIN=$(xdotool search --onlyvisible --classname "^$PROG\$" | head -n1)
+  WIN=$(search_visible --classname "^$PROG\$" | head -n1)
 }
 
 title_is_figure() { local n; n=$(win_name "$WIN"); [ -n "$n" ] && [ "$n" != "$INITIAL" ]; }
@@ -329,7 +408,7 @@ platform_pos() {
 # managers (xfwm4) hold a click on it for themselves, and a key could overtake the click.
 wait_dialog() {
   wait_for 10 sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "no dialog \"$1\""
-  DLG=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
+  DLG=$(search_visible --name "^$1\$" | head -n1)
   wait_for 10 has_focus "$DLG" || fail "the dialog \"$1\" does not take the focus (on $(xdotool getwindowfocus))"
 }
 # Window $1, or a window inside it, has the keyboard focus.
@@ -344,13 +423,21 @@ wait_gone() {
 
 # Clicks button $1 at dialog-unit point ($2, $3) of dialog window $4: dialog units are
 # a quarter of the average character width and an eighth of the character height.
+# Each click here comes after the pointer's move, as a user's does, not in the same
+# breath: a manager whose focus follows the pointer (xmonad) has focused the window by
+# then, and lets the click through.
 click_dlg() {
   win_geometry "$4"
-  xdotool mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8)) click "$1"
+  xdotool mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8))
+  xdotool click "$1"
 }
 
 # Clicks or double-clicks button $1 on the frame's title bar, away from the menu button.
-click_title() { frame_picture; xdotool mousemove $((FX + OWN_W * 2 / 3)) $((FY + OWN_H / 2)) click "$@"; }
+click_title() {
+  frame_picture
+  xdotool mousemove $((FX + OWN_W * 2 / 3)) $((FY + OWN_H / 2))
+  xdotool click "$@"
+}
 
 # Where the frame shows itself inside its window: the program's own frame, in the middle of
 # a window the manager made larger (i3). Sets FX FY (top-left), OWN_W OWN_H, and GX GY GW GH.
@@ -396,7 +483,8 @@ SYSMENU_SIDE=1
 open_sysmenu() {
   frame_picture
   SYSMENU_SIDE=$((4 - SYSMENU_SIDE))
-  xdotool mousemove $((FX + OWN_H * SYSMENU_SIDE / 4)) $((FY + OWN_H / 2)) click 1
+  xdotool mousemove $((FX + OWN_H * SYSMENU_SIDE / 4)) $((FY + OWN_H / 2))
+  xdotool click 1
   wait_for 5 menu_open || fail "a click on the menu button opens no menu"
 }
 

@@ -26,7 +26,11 @@ expect_placed() {  # dialog owner x_du y_du
   [ "$ey" -gt "$SCREEN_H" ] && ey=$SCREEN_H
   [ "$ey" -lt "$GH" ] && ey=$GH
   local dx=$((GX - ex)) dy=$((GY + GH - ey))
-  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "dialog at $GX,$((GY + GH)), template puts it at $ex,$ey"
+  if [ -n "$E2E_PLACES_DIALOGS" ]; then
+    note "$E2E_WM placed the dialog at $GX,$((GY + GH)), the template at $ex,$ey"
+  else
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "dialog at $GX,$((GY + GH)), template puts it at $ex,$ey"
+  fi
   [ "$GX" -ge 0 ] && [ $((GX + GW)) -le "$SCREEN_W" ] && [ "$GY" -ge 0 ] || fail "dialog off the screen"
 }
 

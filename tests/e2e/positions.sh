@@ -5,6 +5,7 @@
 # Usage: positions.sh tarvel|zolm   (BUILD_DIR in the environment; E2E_WM=none for a
 # bare server, where the program runs its own move loop)
 source "$(dirname "$0")/lib.sh"
+[ -z "$E2E_PLACES_FRAME" ] || { echo "SKIP: $E2E_WM places the frame itself, wherever it was left"; exit 77; }
 e2e_start_x 1024x768
 prog_setup "$1"
 # The Options dialog's check boxes, in dialog units: Save position, Restore defaults.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Restarts in place, on whatever desktop E2E_WM names: a first start lands centred on the
-# screen; moved and closed by the window manager, the program stores where the frame is,
-# and each of five restarts brings it back to exactly that place and stores it again, so
-# nothing the manager puts around or adds to the frame makes it creep.
+# screen (or where a manager that places windows itself puts it); moved and closed by the
+# window manager, the program stores where the frame is, and each of five restarts brings
+# it back to exactly that place and stores it again, so nothing the manager puts around
+# or adds to the frame makes it creep.
 # Usage: restarts.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
@@ -15,12 +16,22 @@ at_place() { win_geometry "$WIN"; [ "$GX $GY" = "$1 $2" ]; }
 start_prog
 own_size "$WIN"
 cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
+# A manager that places the frame itself (herbstluftwm) does so at every start: the place
+# it chose is the one the restarts must keep, with no creep, and there is no move to make.
+if [ -n "$E2E_PLACES_FRAME" ]; then win_geometry "$WIN"; cx=$GX; cy=$GY; fi
 wait_for 5 at_place "$cx" "$cy" || { shot "$PROG-first-start"; fail "first start at $GX,$GY, not centred at $cx,$cy"; }
 note "first start: $GX,$GY ${GW}x$GH (the program's size ${OWN_W}x$OWN_H)"
 shot "$PROG-first-start"
-[ "$GW" -ge "$OWN_W" ] && [ "$GH" -ge "$OWN_H" ] || fail "shown ${GW}x$GH, smaller than ${OWN_W}x$OWN_H"
+expect_whole "$WIN" "$OWN_W" "$OWN_H"
 
-if [ -n "$E2E_INPUT" ]; then
+if [ -n "$E2E_PLACES_FRAME" ]; then
+  platform_pos "$WIN"; want="$PX $PY"
+  at="$cx $cy"
+  close_frame
+  expect_stored
+  [ "$(rec_field "$REC" 0 4) $(rec_field "$REC" 4 4)" = "$want" ] ||
+    fail "at $want, stored $(rec_field "$REC" 0 4),$(rec_field "$REC" 4 4)"
+elif [ -n "$E2E_INPUT" ]; then
   move_frame 150 -100
   platform_pos "$WIN"; want="$PX $PY"
   win_geometry "$WIN"; at="$GX $GY"
