@@ -65,13 +65,15 @@ case "$E2E_WM" in
     ;;
 esac
 
-# What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter,
-# kwin and sway move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
-# XTEST input, so only placement is checked there).
+# What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter and
+# kwin move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
+# XTEST input, so only placement is checked there; sway, headless, has no pointer of its
+# own to click with, and a click made through XTEST reaches its Xwayland's windows
+# without sway hearing of it: there the start's focus and the restarts are checked).
 E2E_DRAG=1; E2E_INPUT=1
 case "$E2E_WM" in
-  mutter | kwin | sway) E2E_DRAG= ;;
-  weston) E2E_DRAG= E2E_INPUT= ;;
+  mutter | kwin) E2E_DRAG= ;;
+  weston | sway) E2E_DRAG= E2E_INPUT= ;;
 esac
 
 WORK=$(mktemp -d)
@@ -276,13 +278,14 @@ toplevel_of() {
 # policy of their own rather than where it asks to be (awesome where it would overlap
 # another window, herbstluftwm by its own rule, bspwm in the middle of its owner).
 # herbstluftwm also places every floating window itself, the frame's first start and
-# restarts included (E2E_PLACES_FRAME), and moves it with Alt and a drag only.
+# restarts included (E2E_PLACES_FRAME), and moves it with Alt and a drag only; sway
+# centres every floating window, at least 50 pixels tall.
 E2E_DECORATES=; E2E_PLACES_DIALOGS=; E2E_PLACES_FRAME=
 case "$E2E_WM" in
   awesome | fvwm | herbstluftwm | bspwm | xmonad) E2E_DECORATES=1 ;;
 esac
 case "$E2E_WM" in awesome | herbstluftwm | bspwm) E2E_PLACES_DIALOGS=1 ;; esac
-[ "$E2E_WM" != herbstluftwm ] || E2E_PLACES_FRAME=1
+case "$E2E_WM" in herbstluftwm | sway) E2E_PLACES_FRAME=1 ;; esac
 
 # The window $1 is shown at least as large as the program made it ($2 by $3): the
 # manager may make it larger (i3), and may take a border of its own out of it (xmonad
