@@ -72,8 +72,7 @@ shot "$PROG-started-beside-xterm"
 
 [ -n "$E2E_INPUT" ] || { note "ok (no clicks on $E2E_WM)"; exit 0; }
 click_xterm
-click_title 1
-wait_for 5 focus_on "$WIN" || fail "a click on the title bar does not activate $PROG (active $(active))"
+click_to_focus focus_on "$WIN" || fail "a click on the title bar does not activate $PROG (active $(active))"
 xdotool key F10
 wait_for 5 menu_open || fail "F10 after the click opens no menu"
 xdotool key Escape

@@ -475,8 +475,18 @@ menu_closed() { [ "$(xdotool search --onlyvisible --classname "^$PROG\$" | wc -l
 # gives it the focus.
 frame_active() { [ "$(xdotool getwindowfocus)" = "$WIN" ]; }
 focus_frame() {
-  frame_active || click_title 1
-  wait_for 5 frame_active || fail "a click on the frame does not activate it"
+  frame_active || click_to_focus frame_active || fail "a click on the frame does not activate it"
+}
+# Clicks the title bar and waits for CONDITION...: xmonad keeps to itself a click on a
+# window it has not focused yet (as it does with any window, when the click comes before
+# the pointer's entering has focused it), and the user clicks again.
+click_to_focus() {
+  click_title 1
+  wait_for 3 "$@" && return 0
+  [ "$E2E_WM" = xmonad ] || return 1
+  note "xmonad kept the first click to itself"
+  click_title 1
+  wait_for 5 "$@"
 }
 
 # Opens the system menu with a click on its button, at the left end of the title bar.
