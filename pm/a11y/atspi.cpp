@@ -5,7 +5,10 @@
 // n of a pull-down. Nothing is kept per object but the states last announced.
 #include "pm/a11y/atspi.h"
 
+#include <errno.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cinttypes>
@@ -161,6 +164,8 @@ std::string Accelerator(const std::string& shown) {
                 again = true;
             }
     }
+    // The key by its X keysym name, as readers parse it ("space", not "Space").
+    if (rest == "Space") rest = "space";
     return out + rest;
 }
 
@@ -191,12 +196,40 @@ class Message {
 
 class AtspiBridge final : public AccessibilityBridge {
   public:
-    AtspiBridge(const SdBus& sd, sd_bus* bus) : sd_(sd), bus_(bus) {}
+    explicit AtspiBridge(const SdBus& sd) : sd_(sd) {}
     ~AtspiBridge() override {
-        if (bus_) sd_.sd_bus_flush_close_unref(bus_);
+        leave();
+        if (session_) sd_.sd_bus_flush_close_unref(session_);
+        if (epoll_ >= 0) ::close(epoll_);
     }
 
-    bool start() {
+    // Onto the accessibility bus at address.
+    bool join(const char* address) {
+        sd_bus* bus = nullptr;
+        if (sd_.sd_bus_new(&bus) < 0) return false;
+        bus_ = bus;
+        if (sd_.sd_bus_set_address(bus_, address) < 0 || sd_.sd_bus_set_bus_client(bus_, 1) < 0 ||
+            sd_.sd_bus_start(bus_) < 0 || !announce()) {
+            leave();
+            return false;
+        }
+        return true;
+    }
+
+    // Follows the session bus's launcher: onto the accessibility bus while the session
+    // has accessibility on (IsEnabled or ScreenReaderEnabled), off it again when not.
+    bool followSession() {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        if (epoll_ < 0 || sd_.sd_bus_open_user(&session_) < 0) return false;
+        if (sd_.sd_bus_match_signal(session_, nullptr, "org.a11y.Bus", "/org/a11y/bus", kProperties,
+                                    "PropertiesChanged", &AtspiBridge::OnStatusChanged, this) < 0)
+            return false;
+        askStatus();
+        return true;
+    }
+
+  private:
+    bool announce() {
         if (sd_.sd_bus_get_unique_name(bus_, &unique_) < 0 || !unique_) return false;
         if (sd_.sd_bus_add_fallback(bus_, nullptr, kPrefix, &AtspiBridge::OnCall, this) < 0)
             return false;
@@ -208,8 +241,55 @@ class AtspiBridge final : public AccessibilityBridge {
                                             "(so)", unique_, kRootPath) >= 0;
     }
 
+    void leave() {
+        if (bus_) sd_.sd_bus_flush_close_unref(bus_);
+        bus_ = nullptr;
+        unique_ = nullptr;
+        focus_ = A11yNode{};
+        states_.clear();
+        presses_.clear();
+    }
+
+    void askStatus() {
+        enabled_ = false;
+        for (const char* name : {"IsEnabled", "ScreenReaderEnabled"})
+            sd_.sd_bus_call_method_async(session_, nullptr, "org.a11y.Bus", "/org/a11y/bus",
+                                         kProperties, "Get", &AtspiBridge::OnStatus, this, "ss",
+                                         "org.a11y.Status", name);
+        asked_ = 2;
+    }
+    static int OnStatusChanged(sd_bus_message*, void* self, sd_bus_error*) {
+        static_cast<AtspiBridge*>(self)->askStatus();
+        return 0;
+    }
+    static int OnStatus(sd_bus_message* m, void* self, sd_bus_error*) {
+        AtspiBridge& b = *static_cast<AtspiBridge*>(self);
+        int on = 0;
+        if (!b.sd_.sd_bus_message_is_method_error(m, nullptr) &&
+            b.sd_.sd_bus_message_read(m, "v", "b", &on) >= 0 && on)
+            b.enabled_ = true;
+        if (--b.asked_ > 0) return 0;
+        if (b.enabled_ && !b.bus_)
+            b.sd_.sd_bus_call_method_async(b.session_, nullptr, "org.a11y.Bus", "/org/a11y/bus",
+                                           "org.a11y.Bus", "GetAddress", &AtspiBridge::OnAddress,
+                                           &b, "");
+        else if (!b.enabled_ && b.bus_)
+            b.leave();
+        return 0;
+    }
+    static int OnAddress(sd_bus_message* m, void* self, sd_bus_error*) {
+        AtspiBridge& b = *static_cast<AtspiBridge*>(self);
+        const char* address = nullptr;
+        if (!b.bus_ && !b.sd_.sd_bus_message_is_method_error(m, nullptr) &&
+            b.sd_.sd_bus_message_read(m, "s", &address) >= 0 && address && *address)
+            b.join(address);
+        return 0;
+    }
+
+  public:
     // The core's hooks.
     void shown(HWND top, bool visible) override {
+        if (!bus_) return;
         const A11yNode n{top, -1};
         A11yInfo info;
         if (A11yDescribe(n, info) && info.role != A11yRole::Other) {
@@ -222,12 +302,14 @@ class AtspiBridge final : public AccessibilityBridge {
         tellFocus(A11yFocusNode());
     }
     void destroyed(HWND hwnd) override {
+        if (!bus_) return;
         states_.erase(hwnd);
         if (focus_.hwnd == hwnd) focus_ = A11yNode{};
         for (const A11yNode& t : A11yTops())
             if (t.hwnd == hwnd) childrenChanged(t, false);
     }
     void textChanged(HWND hwnd) override {
+        if (!bus_) return;
         A11yInfo info;
         const A11yNode n{hwnd, -1};
         if (!A11yDescribe(n, info) || info.role == A11yRole::Other) return;
@@ -236,6 +318,7 @@ class AtspiBridge final : public AccessibilityBridge {
              [&](sd_bus_message* m) { return append(m, "v", "s", name.c_str()); });
     }
     void stateChanged(HWND hwnd) override {
+        if (!bus_) return;
         A11yInfo info;
         if (!A11yDescribe(A11yNode{hwnd, -1}, info)) return;
         auto [it, fresh] = states_.try_emplace(hwnd, ~info.states);
@@ -253,8 +336,11 @@ class AtspiBridge final : public AccessibilityBridge {
                 emitState(Path(A11yNode{hwnd, -1}), t.name, (info.states & t.bit) != 0);
         (void)fresh;
     }
-    void focusChanged(HWND) override { tellFocus(A11yFocusNode()); }
+    void focusChanged(HWND) override {
+        if (bus_) tellFocus(A11yFocusNode());
+    }
     void activated(HWND top, bool active) override {
+        if (!bus_) return;
         A11yInfo info;
         const A11yNode n{top, -1};
         if (!A11yDescribe(n, info)) return;
@@ -264,28 +350,42 @@ class AtspiBridge final : public AccessibilityBridge {
         emitState(Path(n), "active", active);
     }
     void menuSelected(HWND popup, int item) override {
+        if (!bus_) return;
         if (item >= 0) tellFocus(A11yNode{popup, item});
     }
 
+    // One bus: its own descriptor. Two (the session's and the accessibility bus): an
+    // epoll descriptor over both.
     int descriptor(short& events) override {
-        const int e = sd_.sd_bus_get_events(bus_);
-        events = static_cast<short>(e > 0 ? e : POLLIN);
-        return sd_.sd_bus_get_fd(bus_);
+        if (!session_) return wants(bus_, events);
+        short e = 0;
+        for (sd_bus* b : {session_, bus_}) {
+            const int fd = wants(b, e);
+            if (fd < 0) continue;
+            epoll_event ev{};
+            ev.events = static_cast<uint32_t>(e);
+            ev.data.fd = fd;
+            if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev) < 0 && errno == ENOENT)
+                epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+        }
+        events = POLLIN;
+        return epoll_;
     }
     int64_t timeoutMs() override {
-        uint64_t usec = 0;
-        if (sd_.sd_bus_get_timeout(bus_, &usec) < 0 || usec == UINT64_MAX) return -1;
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        const uint64_t now =
-            static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-        return usec <= now ? 0 : static_cast<int64_t>((usec - now + 999) / 1000);
+        int64_t best = -1;
+        for (sd_bus* b : {session_, bus_}) {
+            const int64_t t = timeout(b);
+            if (t >= 0 && (best < 0 || t < best)) best = t;
+        }
+        return best;
     }
     bool dispatch() override {
-        int r = 0;
-        while ((r = sd_.sd_bus_process(bus_, nullptr)) > 0) {
+        if (session_ && !process(session_)) return false;
+        if (bus_ && !process(bus_)) {
+            // The accessibility bus went away: off it, until the session says again.
+            if (!session_) return false;
+            leave();
         }
-        if (r < 0) return false;
         // Presses wait until their replies are out: a click may open a modal dialog,
         // whose loop must not run inside sd-bus's dispatch.
         std::vector<A11yNode> presses;
@@ -295,6 +395,28 @@ class AtspiBridge final : public AccessibilityBridge {
     }
 
   private:
+    int wants(sd_bus* b, short& events) {
+        if (!b) return -1;
+        const int e = sd_.sd_bus_get_events(b);
+        events = static_cast<short>(e > 0 ? e : POLLIN);
+        return sd_.sd_bus_get_fd(b);
+    }
+    int64_t timeout(sd_bus* b) {
+        uint64_t usec = 0;
+        if (!b || sd_.sd_bus_get_timeout(b, &usec) < 0 || usec == UINT64_MAX) return -1;
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        const uint64_t now =
+            static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+        return usec <= now ? 0 : static_cast<int64_t>((usec - now + 999) / 1000);
+    }
+    bool process(sd_bus* b) {
+        int r = 0;
+        while ((r = sd_.sd_bus_process(b, nullptr)) > 0) {
+        }
+        return r >= 0;
+    }
+
     static int OnCall(sd_bus_message* m, void* self, sd_bus_error*) {
         return static_cast<AtspiBridge*>(self)->call(m);
     }
@@ -735,7 +857,11 @@ class AtspiBridge final : public AccessibilityBridge {
     }
 
     const SdBus& sd_;
-    sd_bus* bus_ = nullptr;
+    sd_bus* bus_ = nullptr;      // the accessibility bus, while we are on it
+    sd_bus* session_ = nullptr;  // the session bus, when it decides
+    int epoll_ = -1;
+    int asked_ = 0;  // status replies still to come
+    bool enabled_ = false;
     const char* unique_ = nullptr;
     int32_t appId_ = 0;
     A11yNode focus_;
@@ -747,13 +873,9 @@ class AtspiBridge final : public AccessibilityBridge {
 
 std::unique_ptr<AccessibilityBridge> OpenAtspiBridge(const char* address) {
     const SdBus* sd = LoadSdBus();
-    if (!sd || !address || !*address) return nullptr;
-    sd_bus* bus = nullptr;
-    if (sd->sd_bus_new(&bus) < 0) return nullptr;
-    auto bridge = std::make_unique<AtspiBridge>(*sd, bus);
-    if (sd->sd_bus_set_address(bus, address) < 0 || sd->sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd->sd_bus_start(bus) < 0 || !bridge->start())
-        return nullptr;
+    if (!sd || (address && !*address)) return nullptr;
+    auto bridge = std::make_unique<AtspiBridge>(*sd);
+    if (!(address ? bridge->join(address) : bridge->followSession())) return nullptr;
     return bridge;
 }
 

@@ -12,6 +12,8 @@ namespace pm::a11y {
 
 // Connects to the accessibility bus at address and announces the program to the
 // registry there; nullptr when sd-bus cannot be loaded or the bus cannot be reached.
+// Without an address the session bus decides: the program is on the accessibility bus
+// while the bus launcher there says the session has accessibility on.
 std::unique_ptr<AccessibilityBridge> OpenAtspiBridge(const char* address);
 
 }  // namespace pm::a11y

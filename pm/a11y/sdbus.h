@@ -11,6 +11,9 @@ namespace pm::a11y {
 struct SdBus {
 #define PM_SD_BUS_FUNCTIONS(X)          \
     X(sd_bus_new)                       \
+    X(sd_bus_open_user)                 \
+    X(sd_bus_match_signal)              \
+    X(sd_bus_message_is_method_error)   \
     X(sd_bus_set_address)               \
     X(sd_bus_set_bus_client)            \
     X(sd_bus_start)                     \

@@ -148,6 +148,11 @@ void AccessibilityBusChanged(const char* address) {
     if (S().bridge) S().address = a;
 }
 
+void AccessibilityFromSession() {
+    if (S().bridge || !S().factory) return;
+    S().bridge = S().factory(nullptr);
+}
+
 int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
     AccessibilityBridge* b = S().bridge.get();
     if (!b) return timerDeadlineMs;

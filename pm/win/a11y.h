@@ -102,13 +102,16 @@ class AccessibilityBridge {
 AccessibilityBridge* CurrentAccessibility();
 void InstallAccessibility(std::unique_ptr<AccessibilityBridge> bridge);
 
-// Makes the bridge for the accessibility bus at address (nullptr when it cannot connect).
+// Makes the bridge for the accessibility bus at address, or (address nullptr) one that
+// asks the session bus; nullptr when it cannot connect.
 using AccessibilityFactory = std::unique_ptr<AccessibilityBridge> (*)(const char* address);
 // Installed by the programs' choice of driver where a screen reader can be reached.
 void SetAccessibilityFactory(AccessibilityFactory factory);
 // The session's accessibility bus is at address, or gone (empty). Starts or ends the
 // bridge through the factory.
 void AccessibilityBusChanged(const char* address);
+// The display publishes no bus (Xwayland): the session bus's launcher tells instead.
+void AccessibilityFromSession();
 
 // The loop's part: the deadline to wait for (the earlier of the timers' and the
 // bridge's), and the bridge's work after the wait.

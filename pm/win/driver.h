@@ -151,6 +151,8 @@ class InputSink {
     virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
     // The session's accessibility bus is at address, or is gone (empty address).
     virtual void accessibilityBus(const char* address) { (void)address; }
+    // The display cannot publish that bus (Xwayland): the session bus knows of it.
+    virtual void accessibilityFromSession() {}
 };
 
 class Driver {

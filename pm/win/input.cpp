@@ -221,6 +221,7 @@ class CoreInput final : public InputSink {
 
     void quit() override { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); }
     void accessibilityBus(const char* address) override { AccessibilityBusChanged(address); }
+    void accessibilityFromSession() override { AccessibilityFromSession(); }
 
   private:
     static POINTL ToScreen(HWND top, int x, int y) {

@@ -38,7 +38,9 @@ class Recorder : public pm::AccessibilityBridge {
 };
 
 std::vector<Heard>* g_log = nullptr;
-std::unique_ptr<pm::AccessibilityBridge> MakeRecorder(const char*) {
+std::vector<std::string> g_asked;  // the addresses the factory was given ("-": none)
+std::unique_ptr<pm::AccessibilityBridge> MakeRecorder(const char* address) {
+    g_asked.push_back(address ? address : "-");
     return std::make_unique<Recorder>(*g_log);
 }
 
@@ -87,6 +89,12 @@ TEST_F(A11yTest, NoBridgeRunsUntilTheBusIsThereAndNoneWithoutAFactory) {
     EXPECT_NE(pm::CurrentAccessibility(), nullptr);
     pm::AccessibilityBusChanged("");
     EXPECT_EQ(pm::CurrentAccessibility(), nullptr);
+    // Where the display publishes none, the session bus is asked; once.
+    g_asked.clear();
+    pm::AccessibilityFromSession();
+    pm::AccessibilityFromSession();
+    EXPECT_NE(pm::CurrentAccessibility(), nullptr);
+    EXPECT_EQ(g_asked, (std::vector<std::string>{"-"}));
 }
 
 TEST_F(A11yTest, OptionsDialogReadsAsGroupsOfNamedControlsWithTheirStates) {

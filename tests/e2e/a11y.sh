@@ -3,7 +3,9 @@
 # pyatspi as Orca uses it) reads the program and works it: the frame and its figure, the
 # system menu, the Options dialog by Tab, mnemonics and the Action interface; then the
 # record the program stores at its end must hold what was pressed. TARVEL is already
-# running when the bus comes up (it joins then); ZOLM starts with the bus there.
+# running when the bus comes up (it joins then); ZOLM starts with the bus there. With
+# A11Y_VIA=session the display publishes no bus, as under a Wayland compositor: the
+# program stays off the bus until the session turns accessibility on.
 if [ -z "${A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed (scripts/deps.sh)"; exit 77; }
   A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
@@ -20,7 +22,27 @@ start_bus() {
   E2E_PIDS+=("$!")
   wait_for 20 sh -c 'xprop -root AT_SPI_BUS | grep -q unix:' || fail "the bus launcher published no bus: $(cat "$WORK/launcher.log")"
 }
-if [ "$PROG" = tarvel ]; then
+on_bus() {
+  /usr/bin/python3 -c 'import pyatspi, sys
+d = pyatspi.Registry.getDesktop(0)
+sys.exit(0 if any(d.getChildAtIndex(i).name == sys.argv[1] for i in range(d.childCount)) else 1)' "$PROG"
+}
+if [ "${A11Y_VIA:-}" = session ]; then
+  export WAYLAND_DISPLAY=wayland-none
+  start_bus_session() {
+    "$LAUNCHER" --launch-immediately >"$WORK/launcher.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_for 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+      fail "the bus launcher did not start: $(cat "$WORK/launcher.log")"
+  }
+  start_bus_session
+  start_prog
+  wait_figure
+  ! xprop -root AT_SPI_BUS | grep -q unix: || fail "the launcher published its bus on the display"
+  ! on_bus || fail "$PROG is on the bus while the session has accessibility off"
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+elif [ "$PROG" = tarvel ]; then
   start_prog
   wait_figure
   start_bus

@@ -87,6 +87,10 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     XSelectInput(conn_->dpy(), conn_->root(), PropertyChangeMask);
     bus_ = accessibilityBus();
     busPending_ = !bus_.empty();
+    // Under a Wayland compositor the launcher publishes nothing on Xwayland's root: there
+    // only the session bus can tell whether the session has accessibility on.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    sessionPending_ = bus_.empty() && wayland && *wayland;
 
     // Ending signals arrive through the loop, never in the middle of Xlib.
     const sigset_t set = EndingSignals();
@@ -196,9 +200,10 @@ void X11Driver::watch(int fd, short events) {
 }
 
 void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
-    if (busPending_) {
-        busPending_ = false;
-        sink.accessibilityBus(bus_.c_str());
+    if (busPending_ || sessionPending_) {
+        if (busPending_) sink.accessibilityBus(bus_.c_str());
+        if (sessionPending_) sink.accessibilityFromSession();
+        busPending_ = sessionPending_ = false;
         return;
     }
     bool delivered = live() && unread() && drain(sink);

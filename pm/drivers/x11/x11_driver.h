@@ -92,7 +92,8 @@ class X11Driver : public Driver {
     int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
     int signalFd_ = -1;
     Atom atSpiBus_ = None;
-    bool busPending_ = false;  // the address read at the start is still to be told
+    bool busPending_ = false;      // the address read at the start is still to be told
+    bool sessionPending_ = false;  // that the session bus must be asked is still to be told
     std::string bus_;
     int watchFd_ = -1;  // the core's extra descriptor, and what it waits for
     short watchEvents_ = 0;
