@@ -546,4 +546,34 @@ TEST(Vterm, ACrashGivesTheTerminalBackFirst) {
     ExpectGivenBack(t);
 }
 
+// The whole restore goes out from the crash handler, however long the entry's strings
+// make it: here an sgr0 of 3.6 KB, before the rmcup and cnorm that come after it.
+TEST(Vterm, ACrashRestoresAllOfALongEntry) {
+    char dir[] = "/tmp/pm-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string sgr0;
+    for (int i = 0; i < 1200; ++i) sgr0 += "\\E[m";
+    const std::string src = std::string(dir) + "/long.src";
+    if (FILE* f = std::fopen(src.c_str(), "w")) {
+        std::fprintf(f, "pmlong|xterm with a long sgr0, sgr0=%s, use=xterm-256color,\n",
+                     sgr0.c_str());
+        std::fclose(f);
+    }
+    ASSERT_EQ(std::system(("tic -x -o " + std::string(dir) + " " + src + " 2>/dev/null").c_str()),
+              0);
+    {
+        Terminal t(24, 80);
+        t.start(PM_ZOLM, {"TERM=pmlong", std::string("TERMINFO=") + dir});
+        int r = 0, c = 0;
+        std::string figure;
+        ASSERT_TRUE(t.until([&] { return t.find(kMemory, r, c, figure); })) << t.text();
+        ASSERT_TRUE(t.alt);
+        kill(t.pid(), SIGSEGV);
+        const int status = t.wait();
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ExpectGivenBack(t);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
