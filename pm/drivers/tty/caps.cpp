@@ -183,6 +183,8 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
         why = "TERM is not set";
         return false;
     }
+    // Everything is copied out: an entry read before is let go, not kept beside this one.
+    if (TERMINAL* old = set_curterm(nullptr)) del_curterm(old);
     int err = 0;
     if (setupterm(name.c_str(), fd, &err) != OK) {
         // setupterm refuses a hard-copy terminal (hc) with err 1: the entry is there.
