@@ -3,13 +3,17 @@
 # `watch -n 1 cat /proc/uptime` and `top -d 1` in a pane of the same size: CPU over the
 # idle window (its children's included: watch runs cat every second), wakeups per
 # minute, and the bytes written to the terminal, second by second (tmux pipe-pane).
+# Then the CPU one change of the figure costs, at 80 x 24 and at 300 x 100 side by side:
+# the CPU over the window divided by the seconds in which the program wrote anything.
 #
-# Usage: bash bench/terminal.sh [--idle S]   (default 60 s per program; not part of the tests)
+# Usage: bash bench/terminal.sh [--idle S]   (default 60 s per program and size; not part
+# of the tests)
 #
 # Targets: one wakeup a second; TARVEL writes nothing in a second whose text does not
 # change and fewer than 200 bytes in one where it does; CPU over the idle window at most
-# a tenth of watch's. Builds in Release in build-bench-tty/ and writes the report to
-# build-bench-tty/bench-results/<time>/report.txt.
+# a tenth of watch's; a change costs about the same at 300 x 100 as at 80 x 24 (what
+# changed, not the screen). Builds in Release in build-bench-tty/ and writes the report
+# to build-bench-tty/bench-results/<time>/report.txt.
 set -euo pipefail
 
 main() {
@@ -18,7 +22,7 @@ idle=60
 while [ $# -gt 0 ]; do
   case "$1" in
     --idle) idle=$2; shift ;;
-    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
@@ -61,6 +65,33 @@ wakeups() {
   echo "$n"
 }
 
+# measure NAME COLS ROWS CMD...: runs CMD idle in a pane of that size; sets CPU (ms a
+# minute), WAKE (a minute), BYTES (a minute), BUSY (seconds with output), LARGEST (bytes
+# in the busiest second) and PER (CPU ms per second with output).
+measure() {
+  local name=$1 cols=$2 rows=$3; shift 3
+  tmux -L "$sock" -f /dev/null new-session -d -s "$name" -x "$cols" -y "$rows" \
+    "exec env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 $*"
+  local pid c0 w0 t0 c1 w1 t1 span bytes
+  pid=$(tmux -L "$sock" display -p -t "$name" '#{pane_pid}')
+  sleep 5  # started, and settled
+  rm -f "$work/$name.bytes"
+  tmux -L "$sock" pipe-pane -o -t "$name" "exec python3 $work/stamp.py $work/$name.bytes"
+  sleep 1
+  c0=$(cpu_ns "$pid") w0=$(wakeups "$pid") t0=$(python3 -c 'import time; print(time.monotonic())')
+  sleep "$idle"
+  c1=$(cpu_ns "$pid") w1=$(wakeups "$pid") t1=$(python3 -c 'import time; print(time.monotonic())')
+  tmux -L "$sock" kill-session -t "$name"
+  read -r bytes BUSY LARGEST < <(awk -v a="$t0" -v b="$t1" '$1 >= a && $1 < b {
+      s = int($1); n[s] += $2; total += $2 } END { m = 0; k = 0
+      for (s in n) { k++; if (n[s] > m) m = n[s] } print total + 0, k, m }' "$work/$name.bytes" 2>/dev/null || echo "0 0 0")
+  span=$(python3 -c "print($t1 - $t0)")
+  CPU=$(python3 -c "print(($c1 - $c0) / 1e6 * 60 / $span)")
+  WAKE=$(python3 -c "print(($w1 - $w0) * 60 / $span)")
+  BYTES=$(python3 -c "print($bytes * 60 / $span)")
+  PER=$(python3 -c "print(($c1 - $c0) / 1e6 / max($BUSY, 1))")
+}
+
 names=(tarvel zolm watch top)
 cmds=("$build/tarvel" "$build/zolm" "watch -n 1 cat /proc/uptime" "top -d 1")
 report=$out/report.txt
@@ -69,27 +100,24 @@ printf '%-8s %14s %12s %12s %14s %s\n' what "cpu ms/min" "wakeups/min" "bytes/mi
 declare -A cpu
 for i in "${!names[@]}"; do
   name=${names[i]}
-  tmux -L "$sock" -f /dev/null new-session -d -s "$name" -x 100 -y 30 \
-    "exec env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 ${cmds[i]}"
-  pid=$(tmux -L "$sock" display -p -t "$name" '#{pane_pid}')
-  sleep 5  # started, and settled
-  tmux -L "$sock" pipe-pane -o -t "$name" "exec python3 $work/stamp.py $work/$name.bytes"
-  sleep 1
-  c0=$(cpu_ns "$pid") w0=$(wakeups "$pid") t0=$(python3 -c 'import time; print(time.monotonic())')
-  sleep "$idle"
-  c1=$(cpu_ns "$pid") w1=$(wakeups "$pid") t1=$(python3 -c 'import time; print(time.monotonic())')
-  tmux -L "$sock" kill-session -t "$name"
-  read -r bytes busy largest < <(awk -v a="$t0" -v b="$t1" '$1 >= a && $1 < b {
-      s = int($1); n[s] += $2; total += $2 } END { m = 0; k = 0
-      for (s in n) { k++; if (n[s] > m) m = n[s] } print total + 0, k, m }' "$work/$name.bytes" 2>/dev/null || echo "0 0 0")
-  span=$(python3 -c "print($t1 - $t0)")
-  cpu[$name]=$(python3 -c "print(($c1 - $c0) / 1e6 * 60 / $span)")
-  printf '%-8s %14.2f %12.1f %12.0f %14s %s\n' "$name" "${cpu[$name]}" \
-    "$(python3 -c "print(($w1 - $w0) * 60 / $span)")" \
-    "$(python3 -c "print($bytes * 60 / $span)")" "$busy" "$largest" | tee -a "$report"
+  measure "$name" 100 30 "${cmds[i]}"
+  cpu[$name]=$CPU
+  printf '%-8s %14.2f %12.1f %12.0f %14s %s\n' "$name" "$CPU" "$WAKE" "$BYTES" "$BUSY" "$LARGEST" | tee -a "$report"
 done
 for p in tarvel zolm; do
   python3 -c "r = ${cpu[$p]} / max(${cpu[watch]}, 1e-9); print('%s: CPU %.3f of watch\\'s (target <= 0.1): %s' % ('$p', r, 'ok' if r <= 0.1 else 'MISSED'))" | tee -a "$report"
+done
+
+# CPU per change by the terminal's size.
+echo | tee -a "$report"
+printf '%-8s %22s %22s %8s\n' what "80x24 ms/change" "300x100 ms/change" ratio | tee -a "$report"
+for p in zolm tarvel; do
+  measure "$p-small" 80 24 "$build/$p"
+  small=$PER small_busy=$BUSY
+  measure "$p-large" 300 100 "$build/$p"
+  large=$PER large_busy=$BUSY
+  printf '%-8s %14.3f (%3d ch) %14.3f (%3d ch) %8.2f\n' "$p" "$small" "$small_busy" "$large" "$large_busy" \
+    "$(python3 -c "print($large / max($small, 1e-9))")" | tee -a "$report"
 done
 echo "report: $report"
 }
