@@ -34,13 +34,29 @@ VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, L
         prcl->yBottom = prclDisplay->yBottom - 3;
 }
 
+/* The monitor the rules apply to: the primary one for a first start; else the one that
+ * shows most of the frame where it stands, or the nearest when none shows it. */
+VOID PlaceOnDisplay(PRECTL prcl, BOOL fSaved, LONG xPos, LONG yPos) {
+    SHORT cxScreen;
+    SHORT cyScreen;
+    RECTL rclDisplay;
+
+    cxScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    cyScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (!WinQueryDisplayRect(HWND_DESKTOP, fSaved ? QDR_WINDOW : QDR_PRIMARY, xPos, yPos,
+                             prcl->xRight, prcl->yTop + 1, &rclDisplay)) {
+        rclDisplay.xLeft = 0;
+        rclDisplay.yBottom = 0;
+        rclDisplay.xRight = cxScreen;
+        rclDisplay.yTop = cyScreen;
+    }
+    PlaceFrame(prcl, &rclDisplay, fSaved, xPos, yPos);
+}
+
 VOID SetFramePosition(PRECTL prcl) {
     CHAR szSample[CCHSAMPLE];
     POINTL aptl[TXTBOX_COUNT] = {{0, 0}};
     HPS hps;
-    SHORT cxScreen;
-    SHORT cyScreen;
-    RECTL rclDisplay;
     BOOL fSaved;
     POINTL ptlSaved;
 
@@ -57,19 +73,29 @@ VOID SetFramePosition(PRECTL prcl) {
                    (aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y);
     WinCalcFrameRect(hwndFrame, prcl, FALSE);
 
-    cxScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    cyScreen = (SHORT)WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-
     fSaved = GetFramePos(GetIniInfo(), &ptlSaved);
-    /* The monitor the rules apply to: the primary one for a first start; else the one that
-     * shows most of the frame where it stood, or the nearest when none shows it. */
-    if (!WinQueryDisplayRect(HWND_DESKTOP, fSaved ? QDR_WINDOW : QDR_PRIMARY, ptlSaved.x,
-                             ptlSaved.y, prcl->xRight, prcl->yTop + 1, &rclDisplay)) {
-        rclDisplay.xLeft = 0;
-        rclDisplay.yBottom = 0;
-        rclDisplay.xRight = cxScreen;
-        rclDisplay.yTop = cyScreen;
-    }
-    PlaceFrame(prcl, &rclDisplay, fSaved, ptlSaved.x, ptlSaved.y);
+    PlaceOnDisplay(prcl, fSaved, ptlSaved.x, ptlSaved.y);
     SetFramePos(prcl->xLeft, prcl->yBottom, FALSE);
+}
+
+/* The monitors changed while the program runs: the frame is put back by the rules a start
+ * applies to a saved position, from where it stands, so that a restart would put it at
+ * the same place. The position in the record stays the one of the start: with Save
+ * position off, a monitor that comes back brings the frame back there at the next start. */
+BOOL KeepFrameOnDisplay(HWND hwnd, MPARAM mp1) {
+    RECTL rclWindow;
+    RECTL rcl;
+    POINTL ptl = {0, 0};
+
+    (void)mp1;
+    WinQueryWindowRect(hwnd, &rclWindow);
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
+    rcl.xLeft = 0;
+    rcl.yBottom = 0;
+    rcl.xRight = rclWindow.xRight;
+    rcl.yTop = rclWindow.yTop - 1;
+    PlaceOnDisplay(&rcl, TRUE, ptl.x, ptl.y);
+    if (rcl.xLeft != ptl.x || rcl.yBottom != ptl.y)
+        WinSetWindowPos(hwnd, NULLHANDLE, rcl.xLeft, rcl.yBottom, 0, 0, SWP_MOVE);
+    return TRUE;
 }

@@ -44,6 +44,8 @@ VOID ReviseSystemMenu(VOID);
 /* Placement: the whole step, and the rule it applies to a measured frame rectangle. */
 VOID SetFramePosition(PRECTL prcl);
 VOID PlaceFrame(PRECTL prcl, const RECTL* prclDisplay, BOOL fSaved, LONG xPos, LONG yPos);
+/* The same rule on the monitor it picks (QDR_WINDOW for a saved position, else QDR_PRIMARY). */
+VOID PlaceOnDisplay(PRECTL prcl, BOOL fSaved, LONG xPos, LONG yPos);
 
 /* The settings record. */
 USHORT GetIniInfo(VOID);
@@ -61,6 +63,7 @@ BOOL ExitStep(HWND hwnd, MPARAM mp1);
 BOOL HiliteTitleBar(HWND hwnd, MPARAM mp1);
 BOOL FrameCommand(HWND hwnd, MPARAM mp1);
 BOOL OpenOptions(HWND hwnd, MPARAM mp1);
+BOOL KeepFrameOnDisplay(HWND hwnd, MPARAM mp1);
 
 /* Dialogs. */
 MRESULT EXPENTRY AboutProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -20,6 +20,7 @@ const FRAMEROUTE aFrameRoutes[] = {
     {WM_BUTTON2DBLCLK, FR_INSTEAD, DisplayToggle},
     {WM_BUTTON1DBLCLK, FR_INSTEAD, OpenOptions},
     {WM_BUTTON3CLICK, FR_INSTEAD, OpenOptions},
+    {WM_DISPLAYCHANGED, FR_INSTEAD, KeepFrameOnDisplay},
 };
 const ULONG cFrameRoutes = sizeof(aFrameRoutes) / sizeof(aFrameRoutes[0]);
 

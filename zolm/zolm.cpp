@@ -12,9 +12,13 @@
 LONGLONG lPrevAvail = NOFIGURE;
 
 const FRAMEROUTE aFrameRoutes[] = {
-    {WM_DESTROY, FR_BEFORE, ExitStep},    {WM_ACTIVATE, FR_AFTER, HiliteTitleBar},
-    {WM_PAINT, FR_AFTER, HiliteTitleBar}, {WM_COMMAND, FR_INSTEAD, FrameCommand},
-    {WM_TIMER, FR_INSTEAD, MemoryTick},   {WM_BUTTON2DBLCLK, FR_INSTEAD, OpenOptions},
+    {WM_DESTROY, FR_BEFORE, ExitStep},
+    {WM_ACTIVATE, FR_AFTER, HiliteTitleBar},
+    {WM_PAINT, FR_AFTER, HiliteTitleBar},
+    {WM_COMMAND, FR_INSTEAD, FrameCommand},
+    {WM_TIMER, FR_INSTEAD, MemoryTick},
+    {WM_BUTTON2DBLCLK, FR_INSTEAD, OpenOptions},
+    {WM_DISPLAYCHANGED, FR_INSTEAD, KeepFrameOnDisplay},
 };
 const ULONG cFrameRoutes = sizeof(aFrameRoutes) / sizeof(aFrameRoutes[0]);
 

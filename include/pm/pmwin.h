@@ -465,6 +465,11 @@ typedef struct _MENUITEM {
 #define QDR_PRIMARY 0 /* the primary monitor */
 #define QDR_WINDOW 1  /* the one showing most of the window given, else the nearest */
 
+/* Posted to every top-level frame when the monitors change (one goes away, the screen is
+ * resized). By default a dialog comes back onto a monitor by the rule it was opened by; a
+ * frame's own procedure puts the frame back by its own placement rule. */
+#define WM_DISPLAYCHANGED 0x0F00
+
 /* WinQueryManagerState / WinSetManagerState: what the window manager keeps of a frame
  * beyond its place, as the user set it through the manager's own menu or keys. */
 #define MGS_ABOVE 0x0001  /* above other windows */

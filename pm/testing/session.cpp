@@ -186,6 +186,14 @@ void Session::quit() {
     impl_->push(RawEvent{RawEvent::Quit});
 }
 
+void Session::setDisplay(int cx, int cy, std::vector<Monitor> monitors) {
+    RawEvent e{RawEvent::Display};
+    e.x = cx;
+    e.y = cy;
+    e.monitors = std::move(monitors);
+    impl_->push(e);
+}
+
 void Session::moveTop(HWND top, int x, int y) {
     RawEvent e{RawEvent::Move};
     e.top = top;

@@ -86,6 +86,8 @@ class Session {
     void quit();                           // SIGTERM: end through the normal teardown
     void moveTop(HWND top, int x, int y);  // the window manager moved it
     void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
+    // The monitors change (one unplugged, the screen resized); none: the whole screen.
+    void setDisplay(int cx, int cy, std::vector<Monitor> monitors);
     // The user set the window manager's state of top (MGS_*: above, below, sticky).
     void setManagerState(HWND top, ULONG flags);
     // The state top was first shown with.

@@ -337,6 +337,13 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
                                   static_cast<SHORT>(SHORT2FROMMP(mp2))))
                 return MRFROMSHORT(TRUE);
             break;
+        case WM_DISPLAYCHANGED: {
+            // Where it stands now, by the rule of its opening.
+            POINTL at{0, 0};
+            WinMapWindowPoints(hwndDlg, HWND_DESKTOP, &at, 1);
+            PlaceDialog(hwndDlg, at);
+            return nullptr;
+        }
         default:
             break;
     }

@@ -148,6 +148,8 @@ class InputSink {
     virtual void moved(HWND top, int x, int y) = 0;  // new screen position (lower-left)
     virtual void focusChanged(HWND top, bool gained) = 0;
     virtual void exposed(HWND top) = 0;  // contents lost: repaint all of it
+    // The monitors or the screen's size changed (positions already reported by moved).
+    virtual void displayChanged() = 0;
     virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
     // The session's accessibility bus is at address, or is gone (empty address).
     virtual void accessibilityBus(const char* address) { (void)address; }

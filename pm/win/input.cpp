@@ -223,6 +223,16 @@ class CoreInput final : public InputSink {
     void accessibilityBus(const char* address) override { AccessibilityBusChanged(address); }
     void accessibilityFromSession() override { AccessibilityFromSession(); }
 
+    // A pull-down closes (its monitor may be gone); every frame and dialog is told, to
+    // come back onto a monitor by its own rule.
+    void displayChanged() override {
+        CloseMenu();
+        for (HWND top : Desktop().children) {
+            const Window* t = Find(top);
+            if (t && t->kind != TopKind::Popup) WinPostMsg(top, WM_DISPLAYCHANGED, MPVOID, MPVOID);
+        }
+    }
+
   private:
     static POINTL ToScreen(HWND top, int x, int y) {
         Window* t = Find(top);

@@ -108,3 +108,74 @@ TEST_F(Monitors, TheRulesHoldAtTheEdgesOfTheMonitorThatShowsTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+class MonitorGone : public harness::ProgramTest {};
+
+// Two 1280 by 1024 monitors side by side, the frame saved on the right one; the right one
+// is unplugged while the program runs, the Options dialog open on it. The frame comes
+// onto the left monitor at once, by the rules of a saved position at start, and the
+// dialog wholly onto it. With Save position set the place is stored; without, the start's
+// position stays in the record: either way the next start puts the frame where the
+// running program had put it.
+TEST_F(MonitorGone, TheFrameComesOntoARemainingMonitorAsARestartWouldPlaceIt) {
+    harness::Options two;
+    two.cx = 2560;
+    two.cy = 1024;
+    two.monitors = {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
+    harness::Options one;
+    one.cx = 1280;
+    one.cy = 1024;
+    for (const int fSavePos : {1, 0}) {
+        INIDATA rec{};
+        rec.xPos = 2000;
+        rec.yPos = 1010;
+        rec.fSavePos = static_cast<USHORT>(fSavePos);
+        harness::Store(rec);
+        pm::profile::Reset();
+        RECTL before{}, after{}, dialog{};
+        {
+            harness::Session s(two);
+            s.at(500, [&] {
+                before = s.screenRect(hwndFrame);
+                harness::ChooseFromSystemMenu(s, 'o');
+            });
+            s.at(1000, [&] { s.setDisplay(1280, 1024, {{0, 0, 1280, 1024}}); });
+            s.at(1500, [&] {
+                after = s.screenRect(hwndFrame);
+                const HWND dlg = harness::Dialog(s, harness::TitleOf(IDD_OPTIONS).c_str());
+                ASSERT_TRUE(dlg);
+                dialog = s.screenRect(dlg);
+                s.key(VK_ESC);
+                s.closeTop(hwndFrame);
+            });
+            EXPECT_EQ(PROGRAM_MAIN(), 0);
+        }
+        const LONG w = before.xRight - before.xLeft;
+        EXPECT_EQ(before.xLeft, 2000) << fSavePos;
+        EXPECT_EQ(after.xLeft, 1280 - w / 2 + 3) << fSavePos;
+        EXPECT_EQ(after.yBottom, 1024 - (before.yTop - before.yBottom - 1) + 3) << fSavePos;
+        EXPECT_GE(dialog.xLeft, 0) << fSavePos;
+        EXPECT_LE(dialog.xRight, 1280) << fSavePos;
+        INIDATA stored{};
+        ASSERT_TRUE(harness::StoredRecord(stored));
+        EXPECT_EQ(stored.xPos, fSavePos ? after.xLeft : 2000);
+
+        pm::profile::Reset();
+        RECTL restarted{};
+        {
+            harness::Session s(one);
+            s.at(500, [&] {
+                restarted = s.screenRect(hwndFrame);
+                s.closeTop(hwndFrame);
+            });
+            EXPECT_EQ(PROGRAM_MAIN(), 0);
+        }
+        EXPECT_EQ(restarted.xLeft, after.xLeft) << fSavePos;
+        EXPECT_EQ(restarted.yBottom, after.yBottom) << fSavePos;
+        pm::profile::Reset();
+    }
+}
+
+}  // namespace

@@ -49,6 +49,7 @@ struct Recorder : InputSink {
     void focusChanged(HWND, bool) override {}
     void exposed(HWND) override {}
     void quit() override { events.push_back("quit"); }
+    void displayChanged() override { events.push_back("display"); }
 };
 
 class X11DriverTest : public ::testing::Test {
@@ -636,6 +637,38 @@ TEST_F(X11DriverTest, MonitorsComeFromRandRThePrimaryFirst) {
     bool left = false;
     for (int i = 1; i < n; ++i) left |= mons[i].x == 0 && mons[i].y == 0 && mons[i].cy == 600;
     EXPECT_TRUE(left);
+}
+
+// The screen changes while the program runs (RandR: a monitor defined, the screen made
+// smaller): the core hears of it once per change, after the positions that moved in its
+// coordinates (y counts from the screen's lower edge).
+TEST_F(X11DriverTest, ChangesOfTheScreenAndItsMonitorsAreTold) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(peer_, &event, &error) || !XRRQueryVersion(peer_, &major, &minor) ||
+        (major == 1 && minor < 5))
+        GTEST_SKIP() << "no RandR 1.5";
+    if (std::system("command -v xrandr >/dev/null") != 0) GTEST_SKIP() << "no xrandr";
+    const std::string xrandr = "xrandr -display " + server_.display() + " ";
+    auto shown = [&] {
+        for (const std::string& e : sink_.events)
+            if (e == "display") return true;
+        return false;
+    };
+    sink_.events.clear();
+    ASSERT_EQ(std::system((xrandr + "--setmonitor half 400/100x600/150+0+0 none").c_str()), 0);
+    pump(1000, shown);
+    EXPECT_EQ(sink_.events, std::vector<std::string>{"display"});
+    IRect mons[4];
+    EXPECT_GE(driver_->monitors(mons, 4), 2);
+
+    // 100 pixels less height: the window stays at X's 380 from the top, 100 up from the
+    // new lower edge (it was 200).
+    sink_.events.clear();
+    std::system((xrandr + "--fb 800x500 2>/dev/null").c_str());  // its one output cannot follow
+    pump(1000, shown);
+    EXPECT_EQ(sink_.events, (std::vector<std::string>{"moved 100,100", "display"}));
+    EXPECT_EQ(driver_->screenHeight(), 500);
+    EXPECT_EQ(driver_->screenWidth(), 800);
 }
 
 }  // namespace

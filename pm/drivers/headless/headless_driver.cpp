@@ -175,6 +175,12 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
         case RawEvent::Focus:
             sink.focusChanged(e.top, e.down);
             return;
+        case RawEvent::Display:
+            s.cx = e.x;
+            s.cy = e.y;
+            s.monitors = e.monitors;
+            sink.displayChanged();
+            return;
     }
 }
 

@@ -19,14 +19,15 @@
 namespace pm::headless {
 
 struct RawEvent {
-    enum Kind { Button, Motion, Wheel, Key, Close, Move, Quit, Focus } kind;
+    enum Kind { Button, Motion, Wheel, Key, Close, Move, Quit, Focus, Display } kind;
     int x = 0, y = 0;  // screen (Button, Motion, Move)
     int button = 0;
     bool down = false;
     int dx = 0, dy = 0;  // Wheel: notches right and up
     uint16_t vk = 0, ch = 0;
     uint32_t kc = 0;
-    HWND top = NULLHANDLE;  // Close, Move, Focus
+    HWND top = NULLHANDLE;            // Close, Move, Focus
+    std::vector<Monitor> monitors{};  // Display: the monitors from now on (x, y: the screen's size)
 };
 
 struct TopState {

@@ -47,6 +47,11 @@ class Connection {
     const Atoms& atoms() const { return atoms_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The root window's size as a ConfigureNotify of it tells (RandR resized the screen).
+    void noteScreenSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
 
     // True once the server is gone; from then on nothing may touch Xlib.
     bool dead() const;
@@ -76,6 +81,7 @@ class Connection {
     // whole screen. Asked of the server afresh (monitors come and go).
     struct Monitor {
         int x, y, w, h;
+        bool operator==(const Monitor&) const = default;
     };
     std::vector<Monitor> monitors() const;
 

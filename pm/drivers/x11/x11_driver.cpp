@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -81,16 +82,27 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
         if (ms >= 50 && ms <= 5000) metrics_.dblClickMs = static_cast<int>(ms);
     }
 
-    // A screen reader's bus appears as a property of the root window, and may do so while
-    // we run; nothing else of the root's is of interest.
-    atSpiBus_ = XInternAtom(conn_->dpy(), "AT_SPI_BUS", False);
-    XSelectInput(conn_->dpy(), conn_->root(), PropertyChangeMask);
+    // What of the root window is of interest: a screen reader's bus appears as a property
+    // of it, and may do so while we run; monitors come and go (RandR tells of a new screen
+    // size, and a change of its monitors or of Xinerama's heads comes with a
+    // ConfigureNotify of the root).
+    Display* dpy = conn_->dpy();
+    atSpiBus_ = XInternAtom(dpy, "AT_SPI_BUS", False);
+    XSelectInput(dpy, conn_->root(), PropertyChangeMask | StructureNotifyMask);
     bus_ = accessibilityBus();
     busPending_ = !bus_.empty();
     // Under a Wayland compositor the launcher publishes nothing on Xwayland's root: there
     // only the session bus can tell whether the session has accessibility on.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     sessionPending_ = bus_.empty() && wayland && *wayland;
+    int rrError = 0;
+    if (XRRQueryExtension(dpy, &rrEventBase_, &rrError))
+        XRRSelectInput(dpy, conn_->root(), RRScreenChangeNotifyMask);
+    else
+        rrEventBase_ = -1;
+    screenW_ = conn_->width();
+    screenH_ = conn_->height();
+    monitors_ = conn_->monitors();
 
     // Ending signals arrive through the loop, never in the middle of Xlib.
     const sigset_t set = EndingSignals();
@@ -284,7 +296,29 @@ bool X11Driver::drain(InputSink& sink) {
     if (copied && live()) conn_->flush();
     // XPending flushed and read before it found the queue empty.
     if (live()) conn_->noteRead();
+    if (displayDirty_ && live()) {
+        displayDirty_ = false;
+        if (checkDisplay(sink)) delivered = true;
+    }
     return delivered;
+}
+
+bool X11Driver::checkDisplay(InputSink& sink) {
+    std::vector<Connection::Monitor> now = conn_->monitors();
+    if (conn_->width() == screenW_ && conn_->height() == screenH_ && now == monitors_) return false;
+    // X positions count from the top, ours from the bottom: a taller or shorter screen
+    // moves every window in our coordinates, though none moved on the screen.
+    const int dy = conn_->height() - screenH_;
+    screenW_ = conn_->width();
+    screenH_ = conn_->height();
+    monitors_ = std::move(now);
+    if (dy != 0)
+        for (auto& [hwnd, t] : tops_) {
+            t->setPosition(t->rect().x, t->rect().y + dy);
+            if (t->kind() != TopKind::Popup) sink.moved(hwnd, t->rect().x, t->rect().y);
+        }
+    sink.displayChanged();
+    return true;
 }
 
 bool X11Driver::handle(XEvent& ev, InputSink& sink) {
@@ -299,6 +333,16 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         bus_ = std::move(bus);
         sink.accessibilityBus(bus_.c_str());
         return true;
+    }
+    if (ev.xany.window == conn_->root()) {
+        if (ev.type == ConfigureNotify) {
+            conn_->noteScreenSize(ev.xconfigure.width, ev.xconfigure.height);
+            displayDirty_ = true;
+        } else if (rrEventBase_ >= 0 && ev.type == rrEventBase_ + RRScreenChangeNotify) {
+            XRRUpdateConfiguration(&ev);
+            displayDirty_ = true;
+        }
+        return false;
     }
     const HWND hwnd = hwndOf(ev.xany.window);
     TopWindow* t = find(hwnd);

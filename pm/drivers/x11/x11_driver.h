@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "pm/drivers/x11/connection.h"
 #include "pm/win/driver.h"
 
 namespace pm::x11 {
@@ -72,6 +74,10 @@ class X11Driver : public Driver {
     // (AT_SPI_BUS), empty when there is none.
     std::string accessibilityBus();
     void reportPositions(InputSink& sink);
+    // After a change of the root window or of RandR's screen: when the screen's size or
+    // its monitors differ from what they were, the platform positions that moved with the
+    // screen's height, then the change itself.
+    bool checkDisplay(InputSink& sink);
     void requestActivation(TopWindow& t);
     int64_t eventTime(Time t);
     // The user's last input, as _NET_WM_USER_TIME of our windows.
@@ -90,6 +96,10 @@ class X11Driver : public Driver {
     bool pressHeld_ = false;
     int pressRootX_ = 0, pressRootY_ = 0;
     int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
+    int rrEventBase_ = -1;                     // RandR's first event, or -1 without it
+    bool displayDirty_ = false;
+    int screenW_ = 0, screenH_ = 0;
+    std::vector<Connection::Monitor> monitors_;  // as the last change left them
     int signalFd_ = -1;
     Atom atSpiBus_ = None;
     bool busPending_ = false;      // the address read at the start is still to be told
