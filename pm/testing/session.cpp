@@ -76,6 +76,7 @@ Session::Session(Options options) : impl_(new Impl) {
     m.s->cy = options.cy;
     m.s->monitors = options.monitors;
     m.s->cells = options.cells;
+    m.s->scale = options.scale;
     m.clock = std::make_shared<VirtualClock>(options.limitMs);
     m.bootBase = static_cast<int64_t>(options.bootMsAtStart);
     g_current = this;

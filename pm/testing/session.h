@@ -34,6 +34,7 @@ struct Options {
     uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
     bool cells = false;  // a screen of character cells, as a terminal (see headless.h)
+    int scale = 1;       // pixels: thin lines and the icon box, 2 as at 192 dpi
 };
 
 // A terminal's screen: cx by cy character cells.

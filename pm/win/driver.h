@@ -96,10 +96,13 @@ class Canvas {
     virtual void icon(int x, int y, const IconImage& img) = 0;  // (x, y): lower-left corner
     // Underlines len units of text drawn from x on baseline, in a font reaching descent
     // below it (a mnemonic, DT_UNDERSCORE). By default a line half the descent below the
-    // baseline, at least one unit; a cell canvas marks the cells of the baseline's row.
+    // baseline, at least one unit, as thick as the font's strokes, about two sevenths of
+    // its descent (one pixel at 96 dpi, two at 192); a cell canvas marks the cells of the
+    // baseline's row.
     virtual void underline(int x, int baseline, int len, int descent, uint32_t rgb) {
         const int y = baseline - std::max(1, descent / 2);
-        line(x, y, x + len - 1, y, rgb);
+        const int thick = std::max(1, (2 * descent + 3) / 7);
+        for (int k = 0; k < thick; ++k) line(x, y - k, x + len - 1, y - k, rgb);
     }
 };
 

@@ -76,7 +76,11 @@ IconImage PointerImage(HPOINTER hptr, int size) {
     auto& icons = Icons();
     if (hptr < kBase || hptr - kBase >= icons.size()) return {};
     Loaded& l = *icons[hptr - kBase];
-    if (size <= 0 || (size >= l.full.cx && size >= l.full.cy)) return l.full.image();
+    // Larger: the largest whole multiple that fits, each pixel a block (the box filter
+    // then takes one source pixel for each), as the icon theme's larger sizes are made.
+    const int big = std::max(l.full.cx, l.full.cy);
+    if (size > big) size = big > 0 ? size / big * big : size;
+    if (size <= 0 || size == big) return l.full.image();
     auto it = l.scaled.find(size);
     if (it == l.scaled.end()) it = l.scaled.emplace(size, Scale(l.full, size)).first;
     return it->second.image();

@@ -9,7 +9,8 @@
 namespace pm {
 
 HPOINTER LoadIconPointer(ULONG id);  // 0 when the program has no such icon
-// The image of hptr; with size > 0 scaled to fit size by size. Empty for a bad handle.
+// The image of hptr; with size > 0 scaled to fit size by size (larger: by the largest
+// whole factor that fits). Empty for a bad handle.
 IconImage PointerImage(HPOINTER hptr, int size = 0);
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 // The pixel look: thin dark frame lines, raised and pressed push buttons, etched group
 // boxes, round radio buttons, ticked check boxes and drawn message-box signs. Its sizes
-// follow the font, so it scales with the driver's text.
+// follow the font, so it scales with the driver's text; its thin lines are the system's
+// thin border (SV_CXBORDER), which grows with the dpi as well.
 #include "pm/win/look.h"
 
 #include <algorithm>
@@ -43,13 +44,18 @@ void FillTriangle(HPS hps, LONG x, LONG y, LONG cx, LONG cy, LONG color) {
     }
 }
 
-// A one-pixel rectangle outline, inclusive-exclusive like RECTL.
-void OutlineRect(HPS hps, const RECTL& r, LONG color) {
+// How thick a thin line is: one pixel on a screen of 96 dpi, two at 192.
+LONG Thin() {
+    return std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER), 1);
+}
+
+// A rectangle outline of thin lines (t thick), inclusive-exclusive like RECTL.
+void OutlineRect(HPS hps, const RECTL& r, LONG color, LONG t) {
     if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-    const RECTL edges[4] = {{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1},
-                            {r.xLeft, r.yTop - 1, r.xRight, r.yTop},
-                            {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop},
-                            {r.xRight - 1, r.yBottom, r.xRight, r.yTop}};
+    const RECTL edges[4] = {{r.xLeft, r.yBottom, r.xRight, r.yBottom + t},
+                            {r.xLeft, r.yTop - t, r.xRight, r.yTop},
+                            {r.xLeft, r.yBottom, r.xLeft + t, r.yTop},
+                            {r.xRight - t, r.yBottom, r.xRight, r.yTop}};
     for (const RECTL& e : edges) WinFillRect(hps, &e, color);
 }
 
@@ -94,24 +100,27 @@ ULONG TextFlags(const ButtonFace& f) {
     return DT_MNEMONIC | (f.disabled ? DT_HALFTONE : 0);
 }
 
-// The focus rectangle: around the text, two pixels out at the sides and one above and
-// below, kept inside bounds.
+// The focus rectangle: around the text, two thin lines out at the sides and one above
+// and below, kept inside bounds.
 void DrawFocus(HPS hps, RECTL text, const RECTL& bounds) {
-    RECTL r{std::max(text.xLeft - 2, bounds.xLeft), std::max(text.yBottom - 1, bounds.yBottom),
-            std::min(text.xRight + 2, bounds.xRight), std::min(text.yTop + 1, bounds.yTop)};
-    OutlineRect(hps, r, SYSCLR_FOCUS);
+    const LONG t = Thin();
+    RECTL r{std::max(text.xLeft - 2 * t, bounds.xLeft), std::max(text.yBottom - t, bounds.yBottom),
+            std::min(text.xRight + 2 * t, bounds.xRight), std::min(text.yTop + t, bounds.yTop)};
+    OutlineRect(hps, r, SYSCLR_FOCUS, t);
 }
 
 void PaintPush(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
+    const LONG thin = Thin();
     RECTL r{0, 0, cx, cy};
     WinFillRect(hps, &r, SYSCLR_BUTTONMIDDLE);
     if (f.isDefault) {
-        OutlineRect(hps, r, SYSCLR_BUTTONDEFAULT);
-        r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+        OutlineRect(hps, r, SYSCLR_BUTTONDEFAULT, thin);
+        r = RECTL{r.xLeft + thin, r.yBottom + thin, r.xRight - thin, r.yTop - thin};
     }
-    WinDrawBorder(hps, &r, 2, 2, 0, 0, f.pressed ? DB_DEPRESSED : DB_RAISED);
-    RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
-    if (f.pressed) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
+    const LONG bevel = 2 * thin;
+    WinDrawBorder(hps, &r, bevel, bevel, 0, 0, f.pressed ? DB_DEPRESSED : DB_RAISED);
+    RECTL t{r.xLeft + bevel, r.yBottom + bevel, r.xRight - bevel, r.yTop - bevel};
+    if (f.pressed) t = RECTL{t.xLeft + thin, t.yBottom - thin, t.xRight + thin, t.yTop - thin};
     const ULONG fl = TextFlags(f) | DT_CENTER | DT_VCENTER;
     WinDrawText(hps, -1, f.text, &t, SYSCLR_WINDOWTEXT, 0, fl);
     if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, t, fl), t);
@@ -120,30 +129,33 @@ void PaintPush(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
 // A check box or radio button: its mark of side pixels at the left, centred in height,
 // then the text half a mark further on.
 void PaintMark(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
+    const LONG t = Thin();
     const RECTL all{0, 0, cx, cy};
     WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
     const LONG side = std::clamp<LONG>(FontOf(hps).lMaxAscender - 2, 7, std::max<LONG>(cy - 2, 7));
     const LONG by = (cy - side) / 2;
     if (f.kind == ButtonFace::Radio) {
-        FillDisk(hps, 1, by, side, SYSCLR_BUTTONDARK);
-        FillDisk(hps, 2, by + 1, side - 2, f.pressed ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
+        FillDisk(hps, t, by, side, SYSCLR_BUTTONDARK);
+        FillDisk(hps, 2 * t, by + t, side - 2 * t, f.pressed ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
         if (f.check) {
-            const LONG dot = std::max<LONG>(side / 2 - 1, 2);
-            FillDisk(hps, 1 + (side - dot) / 2, by + (side - dot) / 2, dot, SYSCLR_WINDOWTEXT);
+            const LONG dot = std::max<LONG>(side / 2 - t, 2);
+            FillDisk(hps, t + (side - dot) / 2, by + (side - dot) / 2, dot, SYSCLR_WINDOWTEXT);
         }
     } else {
-        const RECTL box{1, by, 1 + side, by + side};
+        const RECTL box{t, by, t + side, by + side};
         WinFillRect(hps, &box, f.pressed ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
-        OutlineRect(hps, box, SYSCLR_BUTTONDARK);
+        OutlineRect(hps, box, SYSCLR_BUTTONDARK, t);
         if (f.check == 2) {
             // Indeterminate: neither set nor clear, a grey square where the tick would be.
-            const RECTL in{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
+            const RECTL in{box.xLeft + 3 * t, box.yBottom + 3 * t, box.xRight - 3 * t,
+                           box.yTop - 3 * t};
             WinFillRect(hps, &in, SYSCLR_BUTTONDARK);
         } else if (f.check) {
             GpiSetColor(hps, SYSCLR_WINDOWTEXT);
-            for (LONG k = 0; k < 2; ++k) {  // two pixels thick
-                POINTL a{box.xLeft + 3, by + side / 2 + k}, b{box.xLeft + side / 2 - 1, by + 3 + k},
-                    c{box.xRight - 4, by + side - 4 + k};
+            for (LONG k = 0; k < 2 * t; ++k) {  // two thin lines thick
+                POINTL a{box.xLeft + 3 * t, by + side / 2 + k},
+                    b{box.xLeft + side / 2 - t, by + 3 * t + k},
+                    c{box.xRight - 4 * t, by + side - 4 * t + k};
                 GpiMove(hps, &a);
                 GpiLine(hps, &b);
                 GpiLine(hps, &c);
@@ -151,14 +163,11 @@ void PaintMark(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
         }
     }
     const LONG ave = std::max<LONG>(side / 2, 4);
-    RECTL t{1 + side + ave, 0, cx, cy};
+    RECTL text{t + side + ave, 0, cx, cy};
     const ULONG fl = TextFlags(f) | DT_LEFT | DT_VCENTER;
-    WinDrawText(hps, -1, f.text, &t, SYSCLR_WINDOWTEXT, 0, fl);
-    if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, t, fl), all);
+    WinDrawText(hps, -1, f.text, &text, SYSCLR_WINDOWTEXT, 0, fl);
+    if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, text, fl), all);
 }
-
-// A pull-down's rows stand inside a one-pixel edge.
-constexpr int kMenuEdge = 1;
 
 }  // namespace
 
@@ -190,8 +199,9 @@ MenuLayout Look::StackRows(const std::vector<MenuRowSize>& rows, int edge, int i
 void Look::frame(HPS hps, LONG cx, LONG cy, bool bordered) const {
     const RECTL all{0, 0, cx, cy};
     WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-    // One dark line outside; the rest of a dialog border is the dialog's own colour.
-    if (bordered) WinDrawBorder(hps, &all, 1, 1, SYSCLR_WINDOWFRAME, 0, 0);
+    // One dark thin line outside; the rest of a dialog border is the dialog's own colour.
+    const LONG t = Thin();
+    if (bordered) WinDrawBorder(hps, &all, t, t, SYSCLR_WINDOWFRAME, 0, 0);
 }
 
 void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const {
@@ -224,20 +234,22 @@ IRect Look::menuAnchor(IRect button, IRect) const {
 }
 
 MenuLayout Look::menuLayout(const std::vector<MenuRowSize>& rows) const {
+    // The rows stand inside a thin edge; a separator is half a line.
     const int h = CurrentDriver().metrics().menuItemHeight;
-    return StackRows(rows, kMenuEdge, h, h / 2);  // a separator is half a line
+    return StackRows(rows, static_cast<int>(Thin()), h, h / 2);
 }
 
 void Look::menuFrame(HPS hps, LONG cx, LONG cy) const {
     const RECTL all{0, 0, cx, cy};
-    WinDrawBorder(hps, &all, kMenuEdge, kMenuEdge, SYSCLR_BUTTONDARK, SYSCLR_MENU, DB_INTERIOR);
+    const LONG t = Thin();
+    WinDrawBorder(hps, &all, t, t, SYSCLR_BUTTONDARK, SYSCLR_MENU, DB_INTERIOR);
 }
 
 void Look::menuRow(HPS hps, IRect ir, const MenuRowFace& row) const {
     const LONG pad = MenuPad();
     if (row.separator) {
         const LONG y = ir.y + ir.cy / 2;
-        const RECTL line{ir.x + pad / 2, y, ir.x + ir.cx - pad / 2, y + 1};
+        const RECTL line{ir.x + pad / 2, y, ir.x + ir.cx - pad / 2, y + Thin()};
         WinFillRect(hps, &line, SYSCLR_BUTTONMIDDLE);
         return;
     }
@@ -286,21 +298,23 @@ void Look::staticText(HPS hps, LONG cx, LONG cy, const char* text, LONG len, ULO
 void Look::staticIcon(HPS hps, LONG cx, LONG cy, HPOINTER icon) const {
     const RECTL all{0, 0, cx, cy};
     WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
-    if (icon) WinDrawPointer(hps, 0, 0, icon, DP_NORMAL);
+    if (!icon) return;
+    // The box is the system's icon size, which grows with the dpi: the picture is shown at
+    // the largest whole multiple of its size that fits, as sharp as the original.
+    const IconImage img = PointerImage(icon, std::min(cx, cy));
+    if (img.argb && img.cx > PointerImage(icon).cx)
+        DrawIconImage(hps, (cx - img.cx) / 2, (cy - img.cy) / 2, img);
+    else
+        WinDrawPointer(hps, 0, 0, icon, DP_NORMAL);
 }
 
 void Look::groupBox(HPS hps, LONG cx, LONG cy, const char* text, bool disabled) const {
     const LONG h = LineHeight(hps);
     const LONG top = std::max<LONG>(cy - h / 2, 1);  // the frame runs through the text
-    // Etched: a dark rectangle with a light one one pixel inside it.
-    GpiSetColor(hps, SYSCLR_BUTTONDARK);
-    POINTL a{0, 0}, b{cx - 2, top - 1};
-    GpiMove(hps, &a);
-    GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
-    GpiSetColor(hps, SYSCLR_BUTTONLIGHT);
-    POINTL c{1, 1}, d{cx - 1, top - 2};
-    GpiMove(hps, &c);
-    GpiBox(hps, DRO_OUTLINE, &d, 0, 0);
+    // Etched: a dark rectangle with a light one a thin line inside it.
+    const LONG thin = Thin();
+    OutlineRect(hps, RECTL{0, 0, cx - thin, top}, SYSCLR_BUTTONDARK, thin);
+    OutlineRect(hps, RECTL{thin, thin, cx, top - thin}, SYSCLR_BUTTONLIGHT, thin);
     if (!*text) return;
     RECTL t{h / 2, 0, cx - h / 2, cy};
     const ULONG fl = DT_LEFT | DT_TOP | DT_MNEMONIC | (disabled ? DT_HALFTONE : 0);

@@ -128,3 +128,54 @@ TEST_F(OptionsDialogTest, AboutAndHelpFromOptionsAreOwnedByItAndPlacedFromIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twice the pixels (192 dpi): the About icon and the thin lines of the Options dialog (the
+// check box, the focus rectangle) double like the text does.
+TEST_F(OptionsDialogTest, AtTwiceTheDpiTheIconAndTheThinLinesDoubleToo) {
+    constexpr uint32_t kDark = 0x8C959F, kFocus = 0x2F6FCF;  // the look's colours
+    for (const int scale : {1, 2}) {
+        harness::Options o;
+        o.scale = scale;
+        Session s(o);
+        int icon = 0, boxEdge = 0, focusEdge = 0;
+        // The narrowest fill of rgb inside r (top-level coordinates) of window top.
+        auto narrowest = [&](HWND top, RECTL r, uint32_t rgb) {
+            int n = 0;
+            for (const pm::headless::DrawOp& op : s.drawOps())
+                if (op.top == top && op.kind == pm::headless::DrawOp::Fill && op.rgb == rgb &&
+                    op.x >= r.xLeft && op.x + op.cx <= r.xRight && op.y >= r.yBottom &&
+                    op.y + op.cy <= r.yTop && op.cy > op.cx && (n == 0 || op.cx < n))
+                    n = op.cx;
+            return n;
+        };
+        s.at(1500, [&] { harness::ChooseFromSystemMenu(s, 'a'); });
+        s.at(1600, [&] {
+            const HWND about = harness::Dialog(s, harness::TitleOf(IDD_ABOUT).c_str());
+            for (const pm::headless::DrawOp& op : s.drawOps())
+                if (op.top == about && op.kind == pm::headless::DrawOp::Icon) icon = op.cx;
+            s.key(VK_ESC);
+        });
+        s.at(2500, [&] { harness::ChooseFromSystemMenu(s, 'o'); });
+        s.at(2600, [&] {
+            const HWND options = OptionsDialog(s);
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(options, IDC_SAVEPOS));
+            s.runUntilIdle();
+            const RECTL d = s.screenRect(options),
+                        b = s.screenRect(WinWindowFromID(options, IDC_SAVEPOS));
+            const RECTL box{b.xLeft - d.xLeft, b.yBottom - d.yBottom, b.xRight - d.xLeft,
+                            b.yTop - d.yBottom};
+            boxEdge = narrowest(options, box, kDark);
+            focusEdge = narrowest(options, box, kFocus);
+            s.key(VK_ESC);
+        });
+        s.at(3500, [&] { s.closeTop(hwndFrame); });
+        EXPECT_EQ(PROGRAM_MAIN(), 0);
+        EXPECT_EQ(icon, 32 * scale) << "the About icon at scale " << scale;
+        EXPECT_EQ(boxEdge, scale) << "the check box's edge at scale " << scale;
+        EXPECT_EQ(focusEdge, scale) << "the focus rectangle's edge at scale " << scale;
+    }
+}
+
+}  // namespace

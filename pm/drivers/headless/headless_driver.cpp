@@ -98,14 +98,14 @@ Metrics HeadlessDriver::metrics() {
         m.cells = true;
         return m;
     }
-    m.border = 1;
+    m.border = s_->scale;
     m.dlgBorder = 3;
     m.titleBarHeight = 20;
     m.menuItemHeight = 20;
     m.dblClickMs = 400;
     m.dblClickDx = m.dblClickDy = 4;
     m.dragDx = m.dragDy = 4;
-    m.iconCx = m.iconCy = 32;
+    m.iconCx = m.iconCy = 32 * s_->scale;
     m.scrollBar = 16;
     return m;
 }

@@ -49,6 +49,7 @@ struct TopState {
 struct Screen {
     int cx = 1024, cy = 768;
     bool cells = false;  // character cells, as a terminal has; set before the driver is made
+    int scale = 1;       // pixels: thin lines and the icon box grow by it (2: as at 192 dpi)
     std::vector<Monitor> monitors;  // the primary one first; none: the whole screen
     std::deque<RawEvent> events;    // delivered one per wait
     std::vector<TopState> tops;     // z-order, bottom first

@@ -64,13 +64,16 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
 
     const FontInfo fi = font_->info();
     const double scale = font_->dpi() / 96.0;
-    metrics_.border = 1;
+    // Thin lines and icons grow in whole pixels and whole multiples of the 32-pixel
+    // picture, so that both stay sharp: two of each at 192 dpi.
+    const int factor = std::max(1, static_cast<int>(std::lround(scale)));
+    metrics_.border = factor;
     metrics_.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * scale)));
     // Room above and below the text grows with the dpi, as the text does.
     const int padding = static_cast<int>(std::lround(6.0 * scale));
     metrics_.titleBarHeight = fi.height() + padding;
     metrics_.menuItemHeight = fi.height() + padding;
-    metrics_.iconCx = metrics_.iconCy = 32;
+    metrics_.iconCx = metrics_.iconCy = 32 * factor;
     metrics_.scrollBar = static_cast<int>(std::lround(16.0 * scale));
     // Xt's multiClickTime, where the user has set one, is the double-click time.
     std::string name = program_invocation_short_name;
