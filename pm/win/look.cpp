@@ -333,9 +333,10 @@ void Look::scrollBar(HPS hps, LONG cx, LONG cy, const ScrollBarFace& f) const {
     auto part = [&](LONG a, LONG b) {
         return f.vertical ? RECTL{0, cy - b, cx, cy - a} : RECTL{a, 0, b, cy};
     };
+    const LONG thin = Thin();
     auto button = [&](RECTL r, bool pressed) {
         WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
-        WinDrawBorder(hps, &r, 1, 1, 0, 0, pressed ? DB_DEPRESSED : DB_RAISED);
+        WinDrawBorder(hps, &r, thin, thin, 0, 0, pressed ? DB_DEPRESSED : DB_RAISED);
     };
     if (f.pressed == ScrollBarFace::Track) {
         const RECTL t = part(f.arrow, len - f.arrow);
