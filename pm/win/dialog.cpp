@@ -338,7 +338,9 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
                 return MRFROMSHORT(TRUE);
             break;
         case WM_DISPLAYCHANGED: {
-            // Where it stands now, by the rule of its opening.
+            // Fitted to the monitor it now comes to, then placed where it stands by the
+            // rule of its opening.
+            RefitDialog(hwndDlg);
             POINTL at{0, 0};
             WinMapWindowPoints(hwndDlg, HWND_DESKTOP, &at, 1);
             PlaceDialog(hwndDlg, at);
