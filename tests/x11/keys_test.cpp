@@ -208,8 +208,8 @@ TEST_F(Keys, PrintableKeysReachTheFocusWindowAsCodePage437Characters) {
 }
 
 // The keyboards users have: with ru,us and the Russian group on, a key stands for the Latin
-// letter of its us group, shifted or not (as Greek, Hebrew, Arabic and Ukrainian ones do,
-// keymap_test.cpp); a key whose groups give no Latin letter types nothing. On de, fr and
+// letter of its us group, shifted or not, and so with Greek, Hebrew, Arabic and Ukrainian;
+// a key whose groups give no Latin letter types nothing. On de, fr and
 // dvorak the letter the key types counts. The layouts are set while the program runs, as
 // a user switches them.
 TEST_F(Keys, OnEveryLayoutAKeyStandsForItsLatinLetter) {
@@ -217,13 +217,16 @@ TEST_F(Keys, OnEveryLayoutAKeyStandsForItsLatinLetter) {
     start();
     struct Case {
         const char* layout;
-        KeySym label;  // what the key types in group 2, where ru,us has it, else group 1
+        KeySym label;  // what the key types in group 2 of a layout of two, else in group 1
         bool shift;
         USHORT ch;
     };
     const Case cases[] = {
-        {"ru,us", XK_o, false, 'o'},      {"ru,us", XK_s, true, 'S'}, {"ru,us", XK_h, false, 'h'},
-        {"ru,us", XK_comma, false, 0},    {"de", XK_z, false, 'z'},   {"fr", XK_a, false, 'a'},
+        {"ru,us", XK_o, false, 'o'},      {"ru,us", XK_s, true, 'S'},
+        {"ru,us", XK_h, false, 'h'},      {"ru,us", XK_comma, false, 0},
+        {"gr,us", XK_a, false, 'a'},      {"il,us", XK_a, false, 'a'},
+        {"ara,us", XK_s, false, 's'},     {"ua,us", XK_s, false, 's'},
+        {"de", XK_z, false, 'z'},         {"fr", XK_a, false, 'a'},
         {"us(dvorak)", XK_o, false, 'o'},
     };
     std::string layout;
@@ -240,7 +243,7 @@ TEST_F(Keys, OnEveryLayoutAKeyStandsForItsLatinLetter) {
             peer_ = XOpenDisplay(server_.display().c_str());
             ASSERT_TRUE(peer_);
         }
-        const int group = layout == "ru,us" ? 1 : 0;
+        const int group = layout.find(',') != std::string::npos ? 1 : 0;
         KeyCode code = 0;
         int min = 0, max = 0;
         XDisplayKeycodes(peer_, &min, &max);
