@@ -15,6 +15,14 @@ namespace {
 
 constexpr PCSZ kScrollBarClass = "PmDialogScrollBar";
 constexpr int kWheelLines = 3;  // lines a notch of the wheel moves
+// An arrow or the track held down scrolls again after a pause, then at a steady rate.
+constexpr ULONG kRepeatTimer = 1, kRepeatDelayMs = 400, kRepeatMs = 60;
+
+// The anchor block the classes were registered for: the bars' timers run on it.
+HAB& Anchor() {
+    static HAB hab = NULLHANDLE;
+    return hab;
+}
 
 using View = DialogView;
 
@@ -83,6 +91,8 @@ void ScrollBy(HWND dlg, LONG dx, LONG dy) {
 struct BarData : ClassData {
     ScrollBarFace::Part pressed = ScrollBarFace::None;
     LONG grab = 0;  // where along the thumb the pointer holds it
+    LONG step = 0;  // what the held arrow or track scrolls by each time
+    LONG at = 0;    // where the pointer is along the bar
 };
 
 BarData* DataOf(HWND bar) {
@@ -155,9 +165,31 @@ void Press(HWND hwnd, MPARAM mp1) {
         d->pressed = ScrollBarFace::Track;
         step = at < f.thumb ? -page : page;
     }
+    d->step = step;
+    d->at = at;
     WinSetCapture(HWND_DESKTOP, hwnd);
     InvalidateWindow(hwnd, nullptr);
-    if (step) ScrollBy(dlg, vertical ? 0 : step, vertical ? step : 0);
+    if (!step) return;
+    ScrollBy(dlg, vertical ? 0 : step, vertical ? step : 0);
+    WinStartTimer(Anchor(), hwnd, kRepeatTimer, kRepeatDelayMs);
+}
+
+// Held down: the arrow scrolls on; the track does until the thumb reaches the pointer.
+void Repeat(HWND hwnd) {
+    Window* w = Find(hwnd);
+    BarData* d = DataOf(hwnd);
+    View* v = w ? ViewOf(w->parent) : nullptr;
+    if (!w || !d || !v || !d->step || d->pressed == ScrollBarFace::None) {
+        WinStopTimer(Anchor(), hwnd, kRepeatTimer);
+        return;
+    }
+    if (d->pressed == ScrollBarFace::Track) {
+        const ScrollBarFace f = FaceOf(*w, *v);
+        if (d->step < 0 ? d->at >= f.thumb : d->at < f.thumb + f.thumbLen) return;
+    }
+    const bool vertical = IsVertical(*w);
+    ScrollBy(w->parent, vertical ? 0 : d->step, vertical ? d->step : 0);
+    WinStartTimer(Anchor(), hwnd, kRepeatTimer, kRepeatMs);
 }
 
 // The thumb follows the pointer; the view follows the thumb.
@@ -165,6 +197,7 @@ void Drag(HWND hwnd, MPARAM mp1) {
     Window* w = Find(hwnd);
     BarData* d = DataOf(hwnd);
     View* v = w ? ViewOf(w->parent) : nullptr;
+    if (w && d) d->at = Along(*w, mp1);
     if (!w || !d || !v || d->pressed != ScrollBarFace::Thumb) return;
     const bool vertical = IsVertical(*w);
     const ScrollBarFace f = FaceOf(*w, *v);
@@ -181,6 +214,7 @@ void Release(HWND hwnd) {
     BarData* d = DataOf(hwnd);
     if (!d || d->pressed == ScrollBarFace::None) return;
     d->pressed = ScrollBarFace::None;
+    WinStopTimer(Anchor(), hwnd, kRepeatTimer);
     if (CaptureHwnd() == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     InvalidateWindow(hwnd, nullptr);
 }
@@ -205,6 +239,9 @@ MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1UP:
             Release(hwnd);
             return MRFROMSHORT(TRUE);
+        case WM_TIMER:
+            if (SHORT1FROMMP(mp1) == kRepeatTimer) Repeat(hwnd);
+            return nullptr;
         case WM_QUERYDLGCODE:
             return MRFROMLONG(DLGC_SCROLLBAR);
         default:
@@ -237,6 +274,7 @@ void OnFocus(HWND hwnd) {
 }  // namespace
 
 void RegisterDialogViewClasses(HAB hab) {
+    Anchor() = hab;
     WinRegisterClass(hab, kScrollBarClass, ScrollBarProc, 0, 0);
     SetFocusWatcher(OnFocus);
 }

@@ -23,8 +23,8 @@ class BigDialog : public harness::ProgramTest {
 class Script {
   public:
     explicit Script(Session& s) : s_(s) {}
-    Script& then(std::function<void()> step) {
-        t_ += 100;
+    Script& then(std::function<void()> step, int64_t afterMs = 100) {
+        t_ += afterMs;
         s_.at(t_, std::move(step));
         return *this;
     }
@@ -318,6 +318,38 @@ TEST_F(BigDialog, MovedToASmallerMonitorHelpFitsItselfToItAndBack) {
     EXPECT_EQ(back.xRight - back.xLeft, large.xRight - large.xLeft);
     EXPECT_EQ(back.yTop - back.yBottom, large.yTop - large.yBottom);
     EXPECT_FALSE(barsBack);
+    EXPECT_TRUE(closed_);
+}
+
+// Held down, an arrow of the bar scrolls on, after a pause, until it is released: from
+// the top to where OK shows within a second.
+TEST_F(BigDialog, AnArrowHeldDownScrollsOn) {
+    Session s(pm::headless::CellScreen(60, 16));
+    HWND help = NULLHANDLE;
+    RECTL arrow{};
+    bool okAtTop = true, okAfterPause = true, okAfterHold = false;
+    Script script(s);
+    script.then([&] { harness::ChooseFromSystemMenu(s, 'o'); })
+        .then([&] { s.typeChar('h'); })
+        .then([&] {
+            help = Opened(s, IDD_HELP);
+            s.key(VK_HOME);
+        })
+        .then([&] {
+            okAtTop = Shows(s, help, WinWindowFromID(help, DID_OK));
+            const RECTL bar = s.screenRect(WinWindowFromID(help, FID_VERTSCROLL));
+            arrow = RECTL{bar.xLeft, bar.yBottom, bar.xRight, bar.yBottom + 1};
+            s.press(1, arrow.xLeft, arrow.yBottom);
+        })
+        .then([&] { okAfterPause = Shows(s, help, WinWindowFromID(help, DID_OK)); }, 300)
+        .then([&] { s.release(1, arrow.xLeft, arrow.yBottom); }, 1000)
+        .then([&] { okAfterHold = Shows(s, help, WinWindowFromID(help, DID_OK)); })
+        .clickOkAndEnd(IDD_HELP, closed_);
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    EXPECT_FALSE(okAtTop);
+    EXPECT_FALSE(okAfterPause);
+    EXPECT_TRUE(okAfterHold);
     EXPECT_TRUE(closed_);
 }
 
