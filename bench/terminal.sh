@@ -4,7 +4,8 @@
 # idle window (its children's included: watch runs cat every second), wakeups per
 # minute, and the bytes written to the terminal, second by second (tmux pipe-pane).
 # Then the CPU one change of the figure costs, at 80 x 24 and at 300 x 100 side by side:
-# the CPU over the window divided by the seconds in which the program wrote anything.
+# ZOLM's CPU over the window divided by the seconds in which it wrote anything (its figure
+# changes nearly every second; TARVEL's once a minute, so the idle figures above are its).
 #
 # Usage: bash bench/terminal.sh [--idle S]   (default 60 s per program and size; not part
 # of the tests)
@@ -111,7 +112,7 @@ done
 # CPU per change by the terminal's size.
 echo | tee -a "$report"
 printf '%-8s %22s %22s %8s\n' what "80x24 ms/change" "300x100 ms/change" ratio | tee -a "$report"
-for p in zolm tarvel; do
+for p in zolm; do
   measure "$p-small" 80 24 "$build/$p"
   small=$PER small_busy=$BUSY
   measure "$p-large" 300 100 "$build/$p"
