@@ -21,6 +21,7 @@ struct A11yState {
     std::unique_ptr<AccessibilityBridge> bridge;
     AccessibilityFactory factory = nullptr;
     std::string address;  // the bus the bridge is on
+    bool ready = false;   // its descriptor was ready at the last wait
 };
 
 A11yState& S() {
@@ -39,6 +40,7 @@ void EndBridge() {
 void ResetA11y() {
     S().bridge.reset();
     S().address.clear();
+    S().ready = false;
 }
 const AnchorReset kReset{ResetA11y};
 
@@ -146,11 +148,13 @@ void AccessibilityBusChanged(const char* address) {
     if (a.empty() || !S().factory) return;
     S().bridge = S().factory(a.c_str());
     if (S().bridge) S().address = a;
+    S().ready = true;  // what connecting read already
 }
 
 void AccessibilityFromSession() {
     if (S().bridge || !S().factory) return;
     S().bridge = S().factory(nullptr);
+    S().ready = true;
 }
 
 int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
@@ -165,8 +169,16 @@ int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
     return timerDeadlineMs < 0 ? own : std::min(own, timerDeadlineMs);
 }
 
+void AccessibilityReady() {
+    S().ready = true;
+}
+
 void AccessibilityAfterWait() {
-    if (S().bridge && !S().bridge->dispatch()) EndBridge();
+    AccessibilityBridge* b = S().bridge.get();
+    if (!b) return;
+    const bool due = S().ready || b->timeoutMs() == 0;
+    S().ready = false;
+    if (due && !b->dispatch()) EndBridge();
 }
 
 std::string A11yProgramName() {

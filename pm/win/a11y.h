@@ -116,6 +116,9 @@ void AccessibilityFromSession();
 // The loop's part: the deadline to wait for (the earlier of the timers' and the
 // bridge's), and the bridge's work after the wait.
 int64_t AccessibilityDeadline(int64_t timerDeadlineMs);
+void AccessibilityReady();  // the bridge's descriptor is ready
+// Runs the bridge's dispatch when its descriptor was ready or its time has come: an idle
+// tick reads nothing from the bus.
 void AccessibilityAfterWait();
 
 // Reading the windows as a reader does.

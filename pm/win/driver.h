@@ -158,6 +158,8 @@ class InputSink {
     virtual void accessibilityBus(const char* address) { (void)address; }
     // The display cannot publish that bus (Xwayland): the session bus knows of it.
     virtual void accessibilityFromSession() {}
+    // The descriptor given to Driver::watch is ready.
+    virtual void watchedReady() {}
 };
 
 class Driver {
@@ -243,7 +245,7 @@ class Driver {
         return false;
     }
     // One more descriptor for wait to wake on when it is ready for events (fd < 0:
-    // none): the accessibility bridge's connection.
+    // none): the accessibility bridge's connection. Its readiness is told to the sink.
     virtual void watch(int fd, short events) {
         (void)fd;
         (void)events;

@@ -222,6 +222,7 @@ class CoreInput final : public InputSink {
     void quit() override { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); }
     void accessibilityBus(const char* address) override { AccessibilityBusChanged(address); }
     void accessibilityFromSession() override { AccessibilityFromSession(); }
+    void watchedReady() override { AccessibilityReady(); }
 
     // A pull-down closes (its monitor may be gone); every frame and dialog is told, to
     // come back onto a monitor by its own rule.

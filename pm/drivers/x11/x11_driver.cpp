@@ -242,6 +242,7 @@ void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
                      {signalFd_, POLLIN, 0},
                      {watchFd_, watchEvents_, 0}};
     if (poll(fds, 3, timeout) <= 0) return;
+    if (fds[2].revents) sink.watchedReady();
     if (fds[1].revents & POLLIN) readSignals(sink);
     if (fds[0].revents) drain(sink);  // also notices a hung-up connection
     if (!live() && !quitSent_) {
