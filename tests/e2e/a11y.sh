@@ -8,7 +8,8 @@
 # program stays off the bus until the session turns accessibility on.
 if [ -z "${A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed (scripts/deps.sh)"; exit 77; }
-  A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+  # Settings the bus launcher writes (turning accessibility on) stay in this session.
+  A11Y_SESSION=1 GSETTINGS_BACKEND=memory exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -29,13 +30,9 @@ sys.exit(0 if any(d.getChildAtIndex(i).name == sys.argv[1] for i in range(d.chil
 }
 if [ "${A11Y_VIA:-}" = session ]; then
   export WAYLAND_DISPLAY=wayland-none
-  start_bus_session() {
-    "$LAUNCHER" --launch-immediately >"$WORK/launcher.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_for 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
-      fail "the bus launcher did not start: $(cat "$WORK/launcher.log")"
-  }
-  start_bus_session
+  # The launcher as a session starts it: by D-Bus activation, on the first call.
+  wait_for 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+    fail "the session bus does not start the bus launcher"
   start_prog
   wait_figure
   ! xprop -root AT_SPI_BUS | grep -q unix: || fail "the launcher published its bus on the display"

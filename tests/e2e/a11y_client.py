@@ -67,7 +67,8 @@ def key(*keys):
 
 
 def children(a):
-    return [a.getChildAtIndex(i) for i in range(a.childCount)]
+    # A window may go between the count and the fetch: it is then a null reference.
+    return [c for c in (a.getChildAtIndex(i) for i in range(a.childCount)) if c is not None]
 
 
 def states(a):
@@ -219,8 +220,9 @@ about = wait_for("the About dialog", lambda: next((c for c in children(a) if c.g
                                                    and c.name.startswith("About")), None))
 labels = [c.name for c in children(about) if c.getRole() == pyatspi.ROLE_LABEL]
 print("# About reads %r" % labels)
+about_name = about.name
 find(about, pyatspi.ROLE_PUSH_BUTTON, "OK").queryAction().doAction(0)
-wait_for("About to close", lambda: not any(c.name == about.name for c in children(a)))
+wait_for("About to close", lambda: not any(c.name == about_name for c in children(a)))
 ok.queryAction().doAction(0)
-wait_for("Options to close", lambda: a.childCount == 1)
+wait_for("Options to close", lambda: len(children(a)) == 1)
 print("RESULT fSavePos=%d display=%d" % (0 if saved else 1, RADIO_ID))
