@@ -41,14 +41,16 @@ LONG MaxY(const View& v) {
     return std::max<LONG>(v.pageCy - v.area.cy, 0);
 }
 
-// The dialog's own controls, as opposed to its frame controls and scroll bars.
-template <class F>
-void ForEachControl(HWND dlg, F f) {
+// The page's corner went from before to after: the dialog's own controls (not its frame
+// controls and scroll bars) go with it.
+void MovePage(HWND dlg, POINTL before, POINTL after) {
     Window* d = Find(dlg);
-    if (!d) return;
+    if (!d || (before.x == after.x && before.y == after.y)) return;
     const std::vector<HWND> kids = d->children;
     for (HWND c : kids)
-        if (Window* w = Find(c); w && !IsFrameControl(w->id)) f(c, *w);
+        if (Window* w = Find(c); w && !IsFrameControl(w->id))
+            WinSetWindowPos(c, NULLHANDLE, w->x + after.x - before.x, w->y + after.y - before.y, 0,
+                            0, SWP_MOVE);
 }
 
 // What a line of the dialog is: its font's height, two average characters across.
@@ -74,10 +76,7 @@ void ScrollTo(HWND dlg, LONG sx, LONG sy) {
     v->sy = sy;
     const POINTL after = Origin(*v);
     const IRect area = v->area;
-    ForEachControl(dlg, [&](HWND c, Window& w) {
-        WinSetWindowPos(c, NULLHANDLE, w.x + after.x - before.x, w.y + after.y - before.y, 0, 0,
-                        SWP_MOVE);
-    });
+    MovePage(dlg, before, after);
     InvalidateWindow(dlg, &area);
     InvalidateBars(dlg);
 }
@@ -295,10 +294,7 @@ void SetDialogPage(HWND dlg, LONG cx, LONG cy) {
     PlaceBar(dlg, FID_VERTSCROLL, false, {});
     PlaceBar(dlg, FID_HORZSCROLL, false, {});
     const POINTL after = Origin(v);
-    ForEachControl(dlg, [&](HWND c, Window& k) {
-        WinSetWindowPos(c, NULLHANDLE, k.x + after.x - before.x, k.y + after.y - before.y, 0, 0,
-                        SWP_MOVE);
-    });
+    MovePage(dlg, before, after);
     WinSetWindowPos(dlg, NULLHANDLE, 0, 0, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_SIZE);
 }
 
@@ -359,10 +355,7 @@ void FitDialogView(HWND dlg, const RECTL& display) {
     const IRect a = v->area;
     if (FrameData* fd = w->dataAs<FrameData>()) fd->view = v->scrolls ? a : IRect{};
     const POINTL after = Origin(*v);
-    ForEachControl(dlg, [&](HWND c, Window& k) {
-        WinSetWindowPos(c, NULLHANDLE, k.x + after.x - before.x, k.y + after.y - before.y, 0, 0,
-                        SWP_MOVE);
-    });
+    MovePage(dlg, before, after);
     WinSetWindowPos(dlg, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE);
     PlaceBar(dlg, FID_VERTSCROLL, down, IRect{a.x + a.cx, a.y, sb, a.cy});
     PlaceBar(dlg, FID_HORZSCROLL, across, IRect{a.x, a.y - sb, a.cx, sb});
