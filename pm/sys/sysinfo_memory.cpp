@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -99,21 +100,27 @@ struct Fields {
 
 Fields ParseMeminfo(std::string_view text) {
     Fields f;
-    while (!text.empty()) {
-        size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
-        size_t colon = line.find(':');
-        // Of some fifty lines, only names of these lengths can be one of ours.
-        if (colon != 8 && colon != 9 && colon != 11 && colon != 12) continue;
-        std::string_view name = line.substr(0, colon);
-        for (int k = 0; k < Fields::kCount; ++k) {
-            if (name != Fields::kNames[k]) continue;
-            auto kb = ParseKb(line.substr(colon + 1));
-            // A field given twice cannot be trusted either way.
-            if (!kb || f.kb[k]) f.garbled[k] = true;
-            f.kb[k] = kb;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* eol =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!eol) eol = end;
+        // Our names all start with C, M or S; of some fifty lines the others are passed
+        // over unread (a monitor parses the file every second).
+        if (*p == 'C' || *p == 'M' || *p == 'S') {
+            const std::string_view line(p, static_cast<size_t>(eol - p));
+            const size_t colon = line.find(':');
+            const std::string_view name = line.substr(0, colon);
+            for (int k = 0; colon != std::string_view::npos && k < Fields::kCount; ++k) {
+                if (name != Fields::kNames[k]) continue;
+                auto kb = ParseKb(line.substr(colon + 1));
+                // A field given twice cannot be trusted either way.
+                if (!kb || f.kb[k]) f.garbled[k] = true;
+                f.kb[k] = kb;
+            }
         }
+        p = eol == end ? end : eol + 1;
     }
     return f;
 }

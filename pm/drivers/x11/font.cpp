@@ -1,6 +1,7 @@
 #include "pm/drivers/x11/font.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "pm/drivers/x11/connection.h"
@@ -37,10 +38,18 @@ Font::~Font() {
 
 int Font::width(const char* cp437, int len) const {
     if (!font_ || len <= 0 || conn_.dead()) return 0;
+    // A text is often measured twice running (for its extent, then to place it).
+    const auto n = static_cast<size_t>(len);
+    if (n == lastLen_ && std::memcmp(cp437, last_, n) == 0) return lastWidth_;
     const std::string utf8 = Cp437ToUtf8(cp437, len);
     XGlyphInfo gi{};
     XftTextExtentsUtf8(conn_.dpy(), font_, reinterpret_cast<const FcChar8*>(utf8.data()),
                        static_cast<int>(utf8.size()), &gi);
+    if (n <= sizeof last_) {
+        std::memcpy(last_, cp437, n);
+        lastLen_ = n;
+        lastWidth_ = gi.xOff;
+    }
     return gi.xOff;
 }
 

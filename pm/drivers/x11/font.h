@@ -6,6 +6,8 @@
 
 #include <X11/Xft/Xft.h>
 
+#include <cstddef>
+
 #include "pm/win/driver.h"
 
 namespace pm::x11 {
@@ -30,6 +32,10 @@ class Font {
     XftFont* font_ = nullptr;
     double dpi_ = 96.0;
     FontInfo info_;
+    // The last text measured, and its width.
+    mutable char last_[64] = {};
+    mutable size_t lastLen_ = 0;
+    mutable int lastWidth_ = 0;
 };
 
 }  // namespace pm::x11
