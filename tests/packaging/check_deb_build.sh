@@ -25,7 +25,7 @@ case "$(field Section)" in utils|x11) ;; *) fail "section is $(field Section)" ;
 [[ "$(field Maintainer)" == *@* ]] || fail "maintainer has no address: $(field Maintainer)"
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libstdc++6 libsqlite3-0 libx11-6; do
+for lib in libc6 libsqlite3-0 libx11-6 libxft2; do
   grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib (were the dependencies computed?): $depends"
 done
 echo "built $(basename "$deb"): Depends: $depends"
