@@ -262,7 +262,10 @@ std::string StopCounting(SyscallCount& c, double& fsyncs, double& unlinks, doubl
         counted.emplace_back(name, n);
     }
     std::remove(c.out.c_str());
-    if (counted.empty()) fsyncs = unlinks = -1;
+    // Only the total counted (the kernel refused the named tracepoints): unknown, not none.
+    const bool named = std::any_of(counted.begin(), counted.end(),
+                                   [](const auto& e) { return e.first != "all"; });
+    if (!named) fsyncs = unlinks = -1;
     for (const auto& [name, n] : counted) {
         if (n <= 0) continue;
         if (!perMin.empty()) perMin += ',';
@@ -369,6 +372,8 @@ int main(int argc, char** argv) {
     pid_t pid = fork();
     if (pid < 0) return 1;
     if (pid == 0) {
+        // Nothing to read from: a program that would take input from a terminal must not.
+        if (const int null = open("/dev/null", O_RDONLY); null >= 0) dup2(null, 0);
         execvp(argv[first], argv + first);
         std::_Exit(127);
     }

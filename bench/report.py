@@ -17,16 +17,18 @@ import sys
 REFERENCE = "xclock"
 PEERS = {"xclock": "xclock -digital -update 1", "xload": "xload -update 1",
          "floor-tarvel": "floor: TARVEL's work", "floor-zolm": "floor: ZOLM's work",
-         "floor-xlib": "floor: Xlib, map", "floor-xft": "floor: Xlib+Xft font, map"}
-ORDER = ["tarvel", "zolm", "xclock", "xload", "floor-tarvel", "floor-zolm", "floor-xlib", "floor-xft"]
+         "floor-xlib": "floor: Xlib, map", "floor-xft": "floor: Xlib+Xft font, map",
+         "floor-xft-lean": "floor: Xft, lean fontconfig", "floor-core": "floor: core X font, map"}
+ORDER = ["tarvel", "zolm", "xclock", "xload", "floor-tarvel", "floor-zolm", "floor-xft", "floor-xft-lean",
+         "floor-core", "floor-xlib"]
 FLOOR = {"tarvel": "floor-tarvel", "zolm": "floor-zolm"}  # each program's own floor
 MAP_FLOOR = "floor-xft"  # the least start of a client that sizes its window to a text
 
 # Targets: idle CPU and start to first map against floors, USS against xclock's.
 CPU_OF_FLOOR = 1.2
 MAP_OF_FLOOR = 1.2
-USS_OF_XCLOCK = 1.0
-WAKEUPS_MAX = 66
+XSERVER_OF_FLOOR = 1.2
+USS_OF_XCLOCK = 1.0  # private dirty memory, which nothing can share
 
 
 def parse(path):
@@ -57,24 +59,6 @@ def fmt(v, digits=1):
 
 def name(p):
     return PEERS.get(p, p.upper())
-
-
-def pairs(by, rounds, p, q, key):
-    """p's figure over q's, pair by pair within each round."""
-    vals = []
-    for k in rounds:
-        a, b = by.get((k, p)), by.get((k, q))
-        if a is None or b is None:
-            continue
-        x, y = num(a, key), num(b, key)
-        if x is not None and y:
-            vals.append(x / y)
-    return vals
-
-
-def ratio_cell(vals, width=24):
-    cell = f"{fmt(median(vals), 3)} [{' '.join(f'{v:.2f}' for v in vals)}]" if vals else "NA"
-    return f"{cell:>{width}}"
 
 
 def counts(text):
@@ -149,142 +133,211 @@ def quiet_text(path, seconds, most=4):
         f"{func if not func.startswith('0x') else lib} {n / seconds / 1000:.1f} K" for func, lib, n in top) + ")"
 
 
-def live_report(rows, idle, settle):
-    live = [r for r in rows if r.get("round", "").isdigit() and r["round"] != "0"]
-    if not live:
-        return []
-    progs = [p for p in ORDER if any(r["prog"] == p for r in live)]
-    rounds = sorted({int(r["round"]) for r in live})
-    by = {(int(r["round"]), r["prog"]): r for r in live}
-    of = lambda p: [by[(k, p)] for k in rounds if (k, p) in by]
-    med = lambda p, key: median([num(r, key) for r in of(p)])
-    mib = lambda v: None if v is None else v / 1024
-    out = []
-    out.append(f"Live part: Xvfb 1024x768x24, no window manager, a fresh server per start; "
-               f"{len(rounds)} round(s), interleaved; figures after {settle} s, idle window {idle} s; medians.")
-    out.append("CPU is the scheduler's own sum over all threads (/proc/PID/task/*/schedstat); "
-               "(stat) is utime+stime, in 10 ms clock ticks. CPU and wakeups leave out the 4 s "
-               "around a turn of the boot clock's minute, where TARVEL's record rises (see below). "
-               "USS is private memory (Private_Clean + Private_Dirty); system calls (whole "
-               "window) are counted by perf in the kernel.")
-    out.append("")
-    out.append(f"{'program':<28}{'map ms':>8}{'(CPU)':>7}{'RSS MiB':>9}{'PSS MiB':>9}{'USS MiB':>9}"
-               f"{'CPU ms/min':>12}{'(stat)':>8}{'X ms/min':>10}{'wakeups/min':>13}{'max':>6}"
-               f"{'syscalls/min':>14}{'X req/min':>11}{'bursts/min':>12}")
-    for p in progs:
-        wmax = max([v for v in (num(r, "quiet_vcsw_min") for r in of(p)) if v is not None], default=None)
-        sc = syscall_medians(of(p)).get("all")
-        out.append(f"{name(p):<28}{fmt(med(p, 'map_ms')):>8}{fmt(med(p, 'map_cpu_ms')):>7}"
-                   f"{fmt(mib(med(p, 'rss_kb')), 2):>9}{fmt(mib(med(p, 'pss_kb')), 2):>9}"
-                   f"{fmt(mib(med(p, 'uss_kb')), 2):>9}{fmt(med(p, 'quiet_cpu_ms_min')):>12}"
-                   f"{fmt(med(p, 'cpu_tick_ms_min'), 0):>8}{fmt(med(p, 'xcpu_ms_min')):>10}"
-                   f"{fmt(med(p, 'quiet_vcsw_min')):>13}{fmt(wmax, 0):>6}{fmt(sc, 0):>14}"
-                   f"{fmt(med(p, 'xreq_min')):>11}{fmt(med(p, 'xbursts_min')):>12}")
-    base = [num(r, "xcpu_ms_min") for r in rows if r.get("round") == "0"]
-    if base:
-        out.append(f"{'Xvfb alone, no client':<28}{'':>58}{fmt(median(base)):>10}")
-    out.append("(map: start to first map, and the client's CPU time up to it; X req/min and "
-               "bursts/min: every request the client sent over the first round's recording "
-               "window; a burst is a run with no gap over 200 ms)")
-    out.append("")
+def quartiles(vals):
+    """First quartile, median, third quartile (inclusive: with two rounds, the two)."""
+    vals = sorted(v for v in vals if v is not None)
+    if not vals:
+        return None
+    if len(vals) == 1:
+        return vals[0], vals[0], vals[0]
+    q = statistics.quantiles(vals, n=4, method="inclusive")
+    return q[0], q[1], q[2]
 
-    # The headline: each program against its own floor, next to xclock.
-    figures = [("start to first map, ms", "map_ms", 1, None),
-               ("USS, MiB", "uss_kb", 2, mib), ("  of it dirty (never shared), MiB", "dirty_kb", 2, mib),
-               ("PSS, MiB", "pss_kb", 2, mib),
-               ("RSS, MiB", "rss_kb", 2, mib),
-               ("CPU over an idle minute, ms", "quiet_cpu_ms_min", 2, None),
-               ("X server CPU over an idle minute, ms", "xcpu_ms_min", 2, None),
-               ("wakeups a minute", "quiet_vcsw_min", 1, None),
-               ("system calls a minute", "syscalls_all", 0, None)]
-    for r in live:
+
+def spread_cell(vals, digits=2, width=24):
+    q = quartiles(vals)
+    if q is None:
+        return f"{'NA':>{width}}"
+    cell = f"{q[1]:.{digits}f} [{q[0]:.{digits}f}-{q[2]:.{digits}f}]"
+    return f"{cell:>{width}}"
+
+
+def judge(vals, limit):
+    """PASS when the middle half of the rounds is within the limit, MISS when it is all
+    above it, and MISS (straddles) when the limit falls inside it."""
+    q = quartiles(vals)
+    if q is None:
+        return "NA"
+    if q[2] <= limit:
+        return "PASS"
+    return "MISS" if q[0] > limit else "MISS (straddles)"
+
+
+def rounds_of(rows, prefix):
+    """{round: {prog: row}} of the rows whose round is prefix followed by a number."""
+    by = {}
+    for r in rows:
+        m = re.fullmatch(re.escape(prefix) + r"(\d+)", r.get("round", ""))
+        if m:
+            by.setdefault(int(m.group(1)), {})[r["prog"]] = r
+    return by
+
+
+def paired(by, p, q, key, op=lambda a, b: a / b if b else None):
+    vals = []
+    for k in sorted(by):
+        a, b = by[k].get(p), by[k].get(q)
+        x, y = (num(a, key), num(b, key)) if a and b else (None, None)
+        if x is not None and y is not None:
+            v = op(x, y)
+            if v is not None:
+                vals.append(v)
+    return vals
+
+
+def across(by, p, key):
+    return [num(by[k][p], key) for k in sorted(by) if p in by[k] and num(by[k][p], key) is not None]
+
+
+def live_report(rows, idle, settle):
+    out = []
+    targets = []  # (program, what, values, limit, digits)
+    misses = []
+    starts = rounds_of(rows, "start")
+    idles = rounds_of(rows, "")
+    crowds = rounds_of(rows, "crowd")
+    for r in rows:
         r["syscalls_all"] = counts(r.get("syscalls_min")).get("all")
-    for p, floor in FLOOR.items():
-        if p not in progs:
-            continue
-        out.append(f"{p.upper()} against its floor and xclock: medians; ratios pair by pair within each "
-                   f"round, median [each round]. The start is set against the Xlib+Xft floor.")
-        out.append(f"{'figure':<38}{p.upper():>9}{'floor':>9}{'xclock':>9}{'x floor':>24}{'x xclock':>24}")
-        for what, key, digits, conv in figures:
-            conv = conv or (lambda v: v)
-            fl = MAP_FLOOR if key == "map_ms" else floor
-            out.append(f"{what:<38}{fmt(conv(med(p, key)), digits):>9}{fmt(conv(med(fl, key)), digits):>9}"
-                       f"{fmt(conv(med(REFERENCE, key)), digits):>9}"
-                       f"{ratio_cell(pairs(by, rounds, p, fl, key))}"
-                       f"{ratio_cell(pairs(by, rounds, p, REFERENCE, key))}")
+    ours = [p for p in ("tarvel", "zolm") if any(p in v for v in list(starts.values()) + list(idles.values()))]
+    cg = {r["prog"]: r.get("file") for r in rows if r.get("round") == "startup"}
+    cgmin = {r["prog"]: r for r in rows if r.get("round") == "cgminute"}
+    startup_ir = {p: startup_by_object(f)[0] for p, f in cg.items()}
+    minute_ir = {p: callgrind_listing(r.get("file"))[0] for p, r in cgmin.items()}
+
+    out.append("Medians over the rounds, with the middle half of the rounds (first to third quartile) "
+               "in brackets; ratios are taken pair by pair within a round. A verdict is PASS when the "
+               "middle half of the ratios is within the target, MISS when it lies above it, and MISS "
+               "(straddles) when the target falls inside it.")
+    out.append("")
+    if starts:
+        out.append(f"Start to first map: {len(starts)} interleaved rounds on one Xvfb (1024x768x24, no window "
+                   "manager), each round starting every program once, the order turned by one each round; "
+                   "instructions to the first map under callgrind, one start each")
+        out.append(f"{'program':<34}{'map ms':>22}{'CPU to map ms':>22}{'x Xlib+Xft floor':>22}{'instructions M':>16}{'x floor':>9}")
+        base_ir = startup_ir.get(MAP_FLOOR)
+        for p in [q for q in ORDER if any(q in v for v in starts.values())]:
+            ratio = paired(starts, p, MAP_FLOOR, "map_ms") if p != MAP_FLOOR else []
+            ir = startup_ir.get(p)
+            out.append(f"{name(p):<34}{spread_cell(across(starts, p, 'map_ms'), 1, 22)}"
+                       f"{spread_cell(across(starts, p, 'map_cpu_ms'), 1, 22)}"
+                       f"{spread_cell(ratio, 3, 22) if ratio else f'{chr(45):>22}'}"
+                       f"{fmt(ir / 1e6 if ir else None, 1):>16}{fmt(ir / base_ir if ir and base_ir else None, 3):>9}")
+        out.append("")
+        for p in ours:
+            targets.append((p, f"start to first map <= {MAP_OF_FLOOR}x the Xlib+Xft floor's",
+                            paired(starts, p, MAP_FLOOR, "map_ms"), MAP_OF_FLOOR))
+
+    if idles:
+        progs = [p for p in ORDER if any(p in v for v in idles.values())]
+        out.append(f"Idle: {len(idles)} rounds of {idle} s windows (whole minutes, each holding its turns of the "
+                   f"boot clock's minute: TARVEL's text changing and its record stored), every program of a "
+                   f"round side by side over the same window, each on a fresh Xvfb of its own; memory {settle} s "
+                   "after the start. CPU is the scheduler's own sum over all threads "
+                   "(/proc/PID/task/*/schedstat); wakeups are voluntary context switches; system calls are "
+                   "counted by perf in the kernel.")
+        cols = [("CPU ms/min", "cpu_ms_min", 2), ("X server ms/min", "xcpu_ms_min", 2),
+                ("wakeups/min", "vcsw_min", 1), ("syscalls/min", "syscalls_all", 0),
+                ("dirty KiB", "dirty_kb", 0), ("USS KiB", "uss_kb", 0), ("RSS KiB", "rss_kb", 0)]
+        out.append(f"{'program':<28}" + "".join(f"{c[0]:>22}" for c in cols))
+        for p in progs:
+            out.append(f"{name(p):<28}" + "".join(spread_cell(across(idles, p, c[1]), c[2], 22) for c in cols))
+        base = [num(r, "xcpu_ms_min") for r in rows if r.get("round") == "0"]
+        out.append("")
+        for p in ours:
+            floor = FLOOR[p]
+            out.append(f"{p.upper()} against its floor, and its private dirty memory against xclock's: ratios "
+                       "within each round, median [middle half]")
+            for what, key in (("CPU over whole minutes", "cpu_ms_min"), ("X server CPU (one instance)", "xcpu_ms_min"),
+                              ("wakeups over whole minutes", "vcsw_min"), ("system calls", "syscalls_all")):
+                out.append(f"  {what:<40}{spread_cell(paired(idles, p, floor, key), 3)}")
+            out.append(f"  {'private dirty memory, of xclock' + chr(39) + 's':<40}"
+                       f"{spread_cell(paired(idles, p, REFERENCE, 'dirty_kb'), 3)}")
+            ir, fir = minute_ir.get(p), minute_ir.get(floor)
+            if ir and fir:
+                out.append(f"  {'user-space instructions a whole minute':<40}{ir / 1e6:>9.2f} M against "
+                           f"{fir / 1e6:.2f} M: {ir / fir:.3f} (callgrind, one minute each)")
+            out.append("")
+            targets.append((p, f"idle CPU over whole minutes <= {CPU_OF_FLOOR}x its floor's",
+                            paired(idles, p, floor, "cpu_ms_min"), CPU_OF_FLOOR))
+            targets.append((p, "private dirty memory <= xclock's",
+                            paired(idles, p, REFERENCE, "dirty_kb"), USS_OF_XCLOCK))
+            targets.append((p, f"X server CPU, one instance, <= {XSERVER_OF_FLOOR}x the floor's",
+                            paired(idles, p, floor, "xcpu_ms_min"), XSERVER_OF_FLOOR))
+            targets.append((p, "wakeups over whole minutes, more than the floor's",
+                            paired(idles, p, floor, "vcsw_min", lambda a, b: a - b), 0.0))
+            targets.append((p, "wakeups a quiet minute (60)",
+                            [abs(v - 60) for v in across(idles, p, "quiet_vcsw_min")], 1.0))
+
+    if crowds:
+        progs = [p for p in ORDER if any(p in v for v in crowds.values())]
+        out.append(f"Twenty instances on one Xvfb: the server's CPU over {idle} s windows, ms a minute, "
+                   f"{len(crowds)} round(s), every crowd of a round side by side")
+        out.append(f"{'program':<28}{'clients':>8}{'X server ms/min':>22}{'x floor':>22}")
+        for p in progs:
+            fl = FLOOR.get(p)
+            ratio = paired(crowds, p, fl, "xcpu_ms_min") if fl else []
+            out.append(f"{name(p):<28}{fmt(median(across(crowds, p, 'clients')), 0):>8}"
+                       f"{spread_cell(across(crowds, p, 'xcpu_ms_min'), 1, 22)}"
+                       f"{spread_cell(ratio, 3, 22) if ratio else f'{chr(45):>22}'}")
+        out.append("")
+        for p in ours:
+            targets.append((p, f"X server CPU, twenty instances, <= {XSERVER_OF_FLOOR}x the floor's",
+                            paired(crowds, p, FLOOR[p], "xcpu_ms_min"), XSERVER_OF_FLOOR))
+
+    if idles:
+        out.append("The minute where TARVEL's record rises: the 4 s around each turn of the boot clock's minute, "
+                   "against the same seconds at the quiet rate; records stored are counted as journal "
+                   "deletions (one per commit); medians")
+        out.append(f"{'program':<28}{'turns':>7}{'records':>9}{'fsyncs':>8}{'per record':>12}"
+                   f"{'CPU added, ms':>15}{'wakeups added':>15}")
+        for p in ("tarvel", "floor-tarvel"):
+            rs = [v[p] for v in idles.values() if p in v and num(v[p], "rise_s")]
+            recs = sum(num(r, "unlinks") or 0 for r in rs)
+            fs = sum(num(r, "fsyncs") or 0 for r in rs)
+            added = lambda key, rate: median([num(r, key) - num(r, rate) * num(r, "rise_s") / 60
+                                              for r in rs if num(r, key) is not None and num(r, rate) is not None])
+            out.append(f"{name(p):<28}{sum(num(r, 'turns') or 0 for r in rs):>7.0f}{recs:>9.0f}{fs:>8.0f}"
+                       f"{fmt(fs / recs if recs else None):>12}{fmt(added('rise_cpu_ms', 'quiet_cpu_ms_min'), 2):>15}"
+                       f"{fmt(added('rise_vcsw', 'quiet_vcsw_min')):>15}")
         out.append("")
 
-    desk = {r["prog"]: r for r in rows if r.get("round") == "desk"}
+    # Beyond Xft: what fontconfig's start costs, beside the core-font yardstick.
+    if starts and "floor-xft-lean" in {p for v in starts.values() for p in v}:
+        out.append("Beyond Xft: the same font through a fontconfig of one folder and its cache, made in memory "
+                   "(no configuration files parsed, no rules, one pattern match), against Xft as it starts by "
+                   "default and against a core X font")
+        for p in ("floor-xft", "floor-xft-lean", "floor-core", "floor-xlib"):
+            ir = startup_ir.get(p)
+            out.append(f"  {name(p):<32}map {spread_cell(across(starts, p, 'map_ms'), 1, 20)} ms, "
+                       f"{fmt(ir / 1e6 if ir else None, 1)} M instructions")
+        out.append("")
+
     out.append("Targets")
-    misses = []
-
-    def verdict(p, what, vals, limit):
-        m = median(vals)
-        v = "NA" if m is None else ("PASS" if m <= limit else "MISS")
-        if v == "MISS":
+    for p, what, vals, limit in targets:
+        v = judge(vals, limit)
+        if v.startswith("MISS"):
             misses.append((p, what))
-        out.append(f"  {p.upper():<7}{what:<56}{fmt(m, 3):>10}  {v}")
-
-    for p, floor in FLOOR.items():
-        if p not in progs:
-            out.append(f"  {p.upper():<7}{'':<56}{'':>10}  NOT RUN")
-            continue
-        verdict(p, f"idle CPU <= {CPU_OF_FLOOR}x its floor's", pairs(by, rounds, p, floor, "quiet_cpu_ms_min"),
-                CPU_OF_FLOOR)
-        verdict(p, f"start to first map <= {MAP_OF_FLOOR}x the Xlib+Xft floor's",
-                pairs(by, rounds, p, MAP_FLOOR, "map_ms"), MAP_OF_FLOOR)
-        # On a bare server a library's pages are private to the one client that maps it;
-        # on the desktop, those the window manager and taskbar map too are shared, as on
-        # a user's. So USS is judged there, where both ran.
-        if p in desk and REFERENCE in desk and num(desk[p], "uss_kb") and num(desk[REFERENCE], "uss_kb"):
-            verdict(p, "USS <= xclock's (on the desktop)",
-                    [num(desk[p], "uss_kb") / num(desk[REFERENCE], "uss_kb")], USS_OF_XCLOCK)
-            out.append(f"  {'':<7}{'  (on the bare server: ' + fmt(median(pairs(by, rounds, p, REFERENCE, 'uss_kb')), 3) + ')':<56}")
-        else:
-            verdict(p, "USS <= xclock's", pairs(by, rounds, p, REFERENCE, "uss_kb"), USS_OF_XCLOCK)
-        vals = [v for v in (num(r, "quiet_vcsw_min") for r in of(p)) if v is not None]
-        m, mx = median(vals), max(vals, default=None)
-        v = "NA" if mx is None else ("PASS" if mx <= WAKEUPS_MAX and round(m) >= 58 else "MISS")
-        out.append(f"  {p.upper():<7}{'wakeups 60 a minute, never more than 66':<56}"
-                   f"{fmt(m) + ' (max ' + fmt(mx, 0) + ')':>10}  {v}")
-    rec = by.get((rounds[0], "tarvel"))
+        out.append(f"  {p.upper():<7}{what:<58}{spread_cell(vals, 3)}  {v}")
+    rec = idles.get(1, {}).get("tarvel") if idles else None
     if rec is not None and num(rec, "xbursts") is not None:
         # In elapsed mode the title changes once a minute, so a window of S seconds sees
         # at most S/60 + 1 ticks that change it; every other tick must send nothing.
         b, secs = num(rec, "xbursts"), num(rec, "xrecord_s") or 0
         allowed = int(secs // 60) + 1
-        v = "PASS" if b <= allowed else "MISS"
-        out.append(f"  {'TARVEL':<7}{f'ticks that send X requests in {secs:.0f} s (<= {allowed})':<56}"
-                   f"{fmt(b, 0):>10}  {v}")
+        out.append(f"  {'TARVEL':<7}{f'ticks that send X requests in {secs:.0f} s (<= {allowed})':<58}"
+                   f"{fmt(b, 0):>24}  {'PASS' if b <= allowed else 'MISS'}")
     out.append("")
 
-    # TARVEL's record: a durable commit in the tick that turns the minute.
-    out.append("The minute where TARVEL's record rises: the 4 s around each turn of the boot clock's "
-               "minute in the idle windows; records stored are counted as journal deletions "
-               "(one per commit); added: over the same seconds at the quiet rate; medians")
-    out.append(f"{'program':<28}{'turns':>7}{'records':>9}{'fsyncs':>8}{'per record':>12}"
-               f"{'CPU added, ms':>15}{'wakeups added':>15}{'wakeups in that minute':>24}")
-    for p in ("tarvel", "floor-tarvel"):
-        turned = [r for r in of(p) if num(r, "rise_s")]
-        recs = sum(num(r, "unlinks") or 0 for r in turned)
-        fs = sum(num(r, "fsyncs") or 0 for r in turned)
-        added = lambda key, rate: median([num(r, key) - num(r, rate) * num(r, "rise_s") / 60
-                                          for r in turned if num(r, key) is not None and num(r, rate) is not None])
-        cpu, wake = added("rise_cpu_ms", "quiet_cpu_ms_min"), added("rise_vcsw", "quiet_vcsw_min")
-        out.append(f"{name(p):<28}{len(turned):>7}{recs:>9.0f}{fs:>8.0f}{fmt(fs / recs if recs else None):>12}"
-                   f"{fmt(cpu, 2):>15}{fmt(wake):>15}{fmt(None if wake is None else 60 + wake):>24}")
-    if not any(num(r, "rise_s") for r in of("tarvel")):
-        out.append("  (no minute turned in TARVEL's idle windows: windows of 60 s always hold one)")
-    out.append("")
-
+    desk = {r["prog"]: r for r in rows if r.get("round") == "desk"}
     if desk:
-        out.append(f"What the desktop pays: openbox and tint2 in their packaged configuration, one round, "
-                   f"idle window {idle} s; CPU ms a minute")
+        out.append(f"What the desktop pays: openbox and tint2 in their packaged configuration, one round, side by "
+                   f"side, idle window {idle} s; CPU ms a minute")
         out.append(f"{'program':<28}{'client':>9}{'X server':>10}{'WM+taskbar':>12}{'desktop':>9}{'x xclock':>10}"
                    f"{'USS MiB':>9}{'dirty':>7}")
         total = lambda r: None if num(r, "xcpu_ms_min") is None or num(r, "dcpu_ms_min") is None \
             else num(r, "xcpu_ms_min") + num(r, "dcpu_ms_min")
         ref = total(desk[REFERENCE]) if REFERENCE in desk else None
+        mib = lambda v: None if v is None else v / 1024
         for p in ORDER:
             if p not in desk:
                 continue
@@ -292,65 +345,63 @@ def live_report(rows, idle, settle):
             t = total(r)
             out.append(f"{name(p):<28}{fmt(num(r, 'cpu_ms_min'), 2):>9}{fmt(num(r, 'xcpu_ms_min'), 2):>10}"
                        f"{fmt(num(r, 'dcpu_ms_min'), 2):>12}{fmt(t, 2):>9}"
-                       f"{fmt(t / ref if t is not None and ref else None, 3):>10}{fmt(mib(num(r, 'uss_kb')), 2):>9}{fmt(mib(num(r, 'dirty_kb')), 2):>7}")
+                       f"{fmt(t / ref if t is not None and ref else None, 3):>10}{fmt(mib(num(r, 'uss_kb')), 2):>9}"
+                       f"{fmt(mib(num(r, 'dirty_kb')), 2):>7}")
         out.append("")
 
-    # What a missed target went to.
     if misses:
         out.append("Where the misses went")
-        startup = {r["prog"]: r.get("file") for r in rows if r.get("round") == "startup"}
         for p, what in misses:
             out.append(f"  {p.upper()}: {what}")
+            floor = FLOOR[p]
             if what.startswith("idle CPU"):
-                floor = FLOOR[p]
+                of = lambda q: [v[q] for v in idles.values() if q in v]
                 out.append(f"    system calls a minute: {p.upper()} {syscall_text(syscall_medians(of(p)))}")
                 out.append(f"    {'':<{len(p)}}           floor {syscall_text(syscall_medians(of(floor)))}")
-                quiet = {r["prog"]: r for r in rows if r.get("round") == "cgquiet"}
                 for q in (p, floor):
-                    r = quiet.get(q)
+                    r = cgmin.get(q)
                     if r:
                         _, text = quiet_text(r.get("file"), num(r, "seconds"))
-                        out.append(f"    user-space instructions a quiet second (callgrind, live), {name(q)}: {text}")
-                out.append(f"    CPU per wakeup: {p.upper()} {fmt(ratio_or_none(med(p, 'quiet_cpu_ms_min'), med(p, 'quiet_vcsw_min')), 3)} ms, "
-                           f"floor {fmt(ratio_or_none(med(floor, 'quiet_cpu_ms_min'), med(floor, 'quiet_vcsw_min')), 3)} ms "
-                           "; what the user-space instructions leave is the kernel's: the wakeup, the "
-                           "system calls, and the caches the program touches")
+                        out.append(f"    user-space instructions a second over a whole minute, {name(q)}: {text}")
+                cpw = lambda q: ratio_or_none(median(across(idles, q, "cpu_ms_min")), median(across(idles, q, "vcsw_min")))
+                out.append(f"    CPU per wakeup: {p.upper()} {fmt(cpw(p), 3)} ms, floor {fmt(cpw(floor), 3)} ms; what "
+                           "the user-space instructions leave is the kernel's: the wakeup, the system calls, and "
+                           "the caches the program touches")
             elif what.startswith("start"):
-                out.append(f"    CPU up to the map: {p.upper()} {fmt(med(p, 'map_cpu_ms'))} ms of {fmt(med(p, 'map_ms'))}; "
-                           f"floor {fmt(med(MAP_FLOOR, 'map_cpu_ms'))} ms of {fmt(med(MAP_FLOOR, 'map_ms'))}")
-                t1, b1 = startup_by_object(startup.get(p) or "")
-                t2, b2 = startup_by_object(startup.get(MAP_FLOOR) or "")
+                out.append(f"    CPU up to the map: {p.upper()} {fmt(median(across(starts, p, 'map_cpu_ms')))} ms, "
+                           f"floor {fmt(median(across(starts, MAP_FLOOR, 'map_cpu_ms')))} ms")
+                t1, b1 = startup_by_object(cg.get(p) or "")
+                t2, b2 = startup_by_object(cg.get(MAP_FLOOR) or "")
                 if t1 and t2:
                     out.append(f"    instructions to the first map (callgrind): {p.upper()} {t1 / 1e6:.1f} M, "
                                f"floor {t2 / 1e6:.1f} M; by object, most added first (M, {p.upper()} / floor):")
                     keys = sorted(set(b1) | set(b2), key=lambda k: b2.get(k, 0) - b1.get(k, 0))
                     out.append("      " + ", ".join(f"{k} {b1.get(k, 0) / 1e6:.1f}/{b2.get(k, 0) / 1e6:.1f}"
                                                     for k in keys[:8]))
-                    out.append(f"      (function by function: {startup.get(p)})")
-            elif what.startswith("USS"):
-                out.append("    (a library's clean pages count as private while no other process on the machine "
-                           "maps them: on a machine running other programs, USS moves from run to run)")
+                    out.append(f"      (function by function: {cg.get(p)})")
+            elif what.startswith("private"):
                 for q in (p, REFERENCE):
-                    r = desk.get(q) if "desktop" in what else by.get((rounds[0], q))
+                    r = idles.get(1, {}).get(q)
                     maps = counts(r.get("uss_maps")) if r else {}
                     out.append(f"    private kB by mapping, {name(q)}: " +
                                ", ".join(f"{k} {v:.0f}" for k, v in maps.items()))
         out.append("")
 
-    out.append("X requests by opcode over the recording window (major:count; 128 and up are extensions)")
-    names = {18: "ChangeProperty", 56: "ChangeGC", 59: "SetClipRectangles", 62: "CopyArea",
-             61: "ClearArea", 70: "PolyFillRectangle", 72: "PutImage", 55: "CreateGC", 53: "CreatePixmap"}
-    for p in progs:
-        r = by.get((rounds[0], p))
-        if r is None or r.get("xops", "NA") in ("NA", ""):
-            continue
-        parts = []
-        for item in r["xops"].split(","):
-            if ":" not in item:
+    if idles:
+        out.append("X requests by opcode over the first round's recording window (major:count; 128 and up are extensions)")
+        names = {18: "ChangeProperty", 56: "ChangeGC", 59: "SetClipRectangles", 62: "CopyArea",
+                 61: "ClearArea", 70: "PolyFillRectangle", 72: "PutImage", 55: "CreateGC", 53: "CreatePixmap"}
+        for p in ORDER:
+            r = idles.get(1, {}).get(p)
+            if r is None or r.get("xops", "NA") in ("NA", ""):
                 continue
-            op, n = item.split(":")
-            parts.append(f"{names.get(int(op), 'ext ' + op if int(op) >= 128 else 'op ' + op)} {n}")
-        out.append(f"  {name(p):<28}{', '.join(parts)}  (in {r.get('xrecord_s', '?')} s)")
+            parts = []
+            for item in r["xops"].split(","):
+                if ":" not in item:
+                    continue
+                op, n = item.split(":")
+                parts.append(f"{names.get(int(op), 'ext ' + op if int(op) >= 128 else 'op ' + op)} {n}")
+            out.append(f"  {name(p):<28}{', '.join(parts)}  (in {r.get('xrecord_s', '?')} s)")
     return out
 
 

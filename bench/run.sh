@@ -2,17 +2,25 @@
 # The benchmark: TARVEL and ZOLM against their floors (the least plain Xlib + Xft program
 # doing the same visible work) and against the monitors a user would run instead.
 #
-# Usage: bash bench/run.sh [--quick] [--rounds N] [--idle S] [--record S] [--no-live] [--no-callgrind]
+# Usage: bash bench/run.sh [--quick] [--starts N] [--rounds N] [--crowd-rounds N]
+#                          [--idle S] [--record S] [--displays FIRST] [--no-live]
+#                          [--no-desktop] [--no-callgrind]
 #
-#   (default)       3 rounds, a 60 s idle window per program and round, requests recorded
-#                   for 20 s in the first round, one round on a desktop: about 27 minutes
-#   --quick         2 rounds, 10 s idle windows, figures 3 s after the start, 5 s of
-#                   recording, xload and "Xvfb alone" left out: about 4.5 minutes
-#   --rounds N      rounds of the live part
-#   --idle S        seconds of each idle window
-#   --record S      seconds of request recording after the idle window (first round only)
-#   --no-live       skip the live part (Xvfb)
-#   --no-callgrind  skip the instruction and allocation counts (valgrind on the headless driver)
+#   (default)        20 interleaved rounds of starts; 5 rounds of 60 s idle windows, every
+#                    program of a round side by side, each on its own server; 3 rounds of
+#                    twenty instances per server; one round on a desktop; the instruction
+#                    counts: about 16 minutes with the build
+#   --quick          6 rounds of starts, 2 idle rounds, 1 crowd round, no desktop: about 6
+#                    minutes
+#   --starts N       rounds of starts
+#   --rounds N       rounds of idle windows
+#   --crowd-rounds N rounds of twenty instances on one server
+#   --idle S         seconds of each idle window, a whole number of minutes
+#   --record S       seconds of request recording after the idle window (first round only)
+#   --displays FIRST the X display numbers used, FIRST to FIRST+19 (default 170)
+#   --no-live        skip the live part (Xvfb)
+#   --no-desktop     skip the round on a desktop
+#   --no-callgrind   skip the instruction and allocation counts
 #
 # Installs what it needs with apt-get (through sudo when not root), builds our programs in
 # Release in build-bench/, and writes the raw figures and the report to
@@ -25,19 +33,28 @@ main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
-rounds=3 idle=60 record=20 settle=5 peers="xclock xload" alone=1 live=1 callgrind=1
+starts=20 rounds=5 crowd_rounds=3 idle=60 record=20 settle=5 first_display=170
+live=1 desktop=1 callgrind=1
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) rounds=2 idle=10 record=5 settle=3 peers=xclock alone=0 ;;
+    --quick) starts=6 rounds=2 crowd_rounds=1 desktop=0 ;;
+    --starts) starts=$2; shift ;;
     --rounds) rounds=$2; shift ;;
+    --crowd-rounds) crowd_rounds=$2; shift ;;
     --idle) idle=$2; shift ;;
     --record) record=$2; shift ;;
+    --displays) first_display=$2; shift ;;
     --no-live) live=0 ;;
+    --no-desktop) desktop=0 ;;
     --no-callgrind) callgrind=0 ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
+if [ $((idle % 60)) != 0 ] || [ "$idle" -lt 60 ]; then
+  echo "--idle must be a whole number of minutes: every figure is judged over whole minutes" >&2
+  exit 2
+fi
 
 # Peers, a desktop and tools, on top of what building needs.
 bash scripts/deps.sh x11-apps xvfb openbox tint2 valgrind linux-perf python3 libxtst-dev
@@ -58,144 +75,204 @@ work=$(mktemp -d)
 profiles=$build/bench-profiles
 rm -rf "$profiles"
 mkdir -p "$profiles"
-trap 'rm -rf "$work" "$profiles"' EXIT
+servers=()
+cleanup() {
+  for p in "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work" "$profiles"
+}
+trap cleanup EXIT
 
-# The programs, in the order of the first round; each later round starts one further on.
-names=() cmds=()
+declare -A cmd=()
 for p in tarvel zolm; do
   exe=$(find "$build" -maxdepth 3 -type f -name "$p" -perm -u+x | head -1)
-  if [ -n "$exe" ]; then names+=("$p"); cmds+=("$exe"); else echo "note: $p is not built yet, left out" >&2; fi
+  if [ -n "$exe" ]; then cmd[$p]=$exe; else echo "note: $p is not built yet, left out" >&2; fi
 done
-names+=(xclock) cmds+=("xclock -digital -update 1")
-case " $peers " in *" xload "*) names+=(xload) cmds+=("xload -update 1") ;; esac
-names+=(floor-tarvel floor-zolm floor-xlib floor-xft)
-cmds+=("$build/bench/bench_floor_tarvel" "$build/bench/bench_floor_zolm"
-       "$build/bench/bench_floor xlib" "$build/bench/bench_floor xft")
+cmd[xclock]="xclock -digital -update 1"
+cmd[xload]="xload -update 1"
+cmd[floor-tarvel]=$build/bench/bench_floor_tarvel
+cmd[floor-zolm]=$build/bench/bench_floor_zolm
+for k in xlib core xft xft-lean; do cmd[floor-$k]="$build/bench/bench_floor $k"; done
+ours=()
+for p in tarvel zolm; do [ -n "${cmd[$p]:-}" ] && ours+=("$p"); done
+# Who starts, who idles side by side, who crowds a server twenty at a time.
+starters=("${ours[@]}" floor-xft floor-xft-lean floor-core floor-xlib xclock)
+idlers=("${ours[@]}" floor-tarvel floor-zolm xclock)
+crowds=("${ours[@]}" floor-tarvel floor-zolm xload)
 
-xvfb_start() {  # sets xpid and DISPLAY; $tag tells servers started side by side apart
-  local dfile=$work/display${tag:-}
-  : >"$dfile"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$dfile" >"$work/xvfb${tag:-}.log" 2>&1 &
-  xpid=$!
+# An Xvfb of our own on display $1; prints its pid.
+xvfb_on() {
+  local n=$1
+  rm -f "/tmp/.X11-unix/X$n"
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb$n.log" 2>&1 &
+  local pid=$!
   for _ in $(seq 100); do
-    grep -q . "$dfile" && break
-    sleep 0.1
+    [ -S "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.05
   done
-  export DISPLAY=:$(head -1 "$dfile")
+  echo "$pid"
 }
-xvfb_stop() {
-  kill "$xpid" 2>/dev/null || true
-  wait "$xpid" 2>/dev/null || true
+xvfb_off() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
-probe() {  # name command settle idle record [probe options...]
-  local name=$1 cmd=$2 settle=$3 idle_s=$4 rec_s=$5
-  shift 5
+probe() {  # display xpid name settle idle record [probe options...]
+  local n=$1 xpid=$2 name=$3 settle=$4 idle_s=$5 rec_s=$6
+  shift 6
   # Each program keeps its profile from start to start, as a user's does (the warm-up
   # start creates it). It lives on the disk of the build, not in a tmpfs: a durable
   # commit must reach a disk.
   # shellcheck disable=SC2086  # the command is a program and its arguments
-  USER_INI=$profiles/$name.ini "$build/bench/bench_probe" --xpid "$xpid" --settle "$settle" \
-    --idle "$idle_s" --record "$rec_s" "$@" -- $cmd
-}
-run_one() {  # name command settle idle record
-  xvfb_start
-  probe "$@"
-  xvfb_stop
-}
-# The same on a desktop as Debian ships it: openbox and the tint2 taskbar in their
-# packaged configuration (an empty configuration folder of their own).
-run_desktop() {  # name command settle idle
-  xvfb_start
-  local conf=$work/desktop-config
-  rm -rf "$conf"
-  mkdir -p "$conf"
-  XDG_CONFIG_HOME=$conf openbox >"$work/openbox.log" 2>&1 &
-  local wm=$!
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  XDG_CONFIG_HOME=$conf tint2 >"$work/tint2.log" 2>&1 &
-  local bar=$!
-  sleep 1  # the panel drawn, the window manager idle
-  probe "$1" "$2" "$3" "$4" 0 --desktop "$wm,$bar" || echo "failed=1"
-  kill "$bar" "$wm" 2>/dev/null || true
-  wait "$bar" "$wm" 2>/dev/null || true
-  xvfb_stop
+  DISPLAY=:$n USER_INI=$profiles/$name.ini "$build/bench/bench_probe" --xpid "$xpid" \
+    --settle "$settle" --idle "$idle_s" --record "$rec_s" "$@" -- ${cmd[$name]}
 }
 schedstat_ms() {  # CPU time of all threads of a process, in ms
   awk '{ s += $1 } END { printf "%.3f", s / 1e6 }' /proc/"$1"/task/*/schedstat
 }
+rotate() {  # round, then names: the names, starting one further on each round
+  local r=$1
+  shift
+  local a=("$@") n=$#
+  for k in $(seq 0 $((n - 1))); do echo "${a[$(((k + r) % n))]}"; done
+}
 
 if [ "$live" = 1 ]; then
-  n=${#names[@]}
-  echo "warm-up (page cache, font caches): one start of each, not counted" >&2
-  for i in $(seq 0 $((n - 1))); do run_one "${names[$i]}" "${cmds[$i]}" 0 0 0 >/dev/null; done
+  d=$first_display
+  xp=$(xvfb_on "$d")
+  servers+=("$xp")
+  echo "warm-up (page cache, font caches, profiles): one start of each, not counted" >&2
+  for p in "${starters[@]}" floor-tarvel floor-zolm; do probe "$d" "$xp" "$p" 0 0 0 >/dev/null || true; done
 
-  if [ "$alone" = 1 ]; then
-    s=$((idle < 30 ? idle : 30))
-    echo "Xvfb alone over ${s} s (the server's own idle cost)" >&2
-    xvfb_start
-    sleep 1
-    a=$(schedstat_ms "$xpid"); sleep "$s"; b=$(schedstat_ms "$xpid")
-    xvfb_stop
-    echo "round=0 prog=Xvfb-alone xcpu_ms_min=$(awk -v a="$a" -v b="$b" -v s="$s" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')" >>"$raw"
-  fi
-
-  for r in $(seq 1 "$rounds"); do
-    rec=0; [ "$r" = 1 ] && rec=$record
-    for k in $(seq 0 $((n - 1))); do
-      i=$(( (k + r - 1) % n ))
-      echo "round $r/$rounds: ${names[$i]}" >&2
-      # The two yardsticks only map; xload's requests are left unrecorded (it draws a
-      # graph every second, which nothing here compares).
-      case "${names[$i]}" in floor-xft | floor-xlib) w=0 wr=0 ;; xload) w=$idle wr=0 ;; *) w=$idle wr=$rec ;; esac
-      line=$(run_one "${names[$i]}" "${cmds[$i]}" "$settle" "$w" "$wr") || line="failed=1"
-      echo "round=$r prog=${names[$i]} $line" | tee -a "$raw" >&2
+  # Starts: one server, every starter once a round, the order turned by one each round.
+  for r in $(seq 1 "$starts"); do
+    echo "starts, round $r/$starts" >&2
+    for p in $(rotate "$r" "${starters[@]}"); do
+      line=$(probe "$d" "$xp" "$p" 0 0 0) || line="failed=1"
+      echo "round=start$r prog=$p $line" >>"$raw"
     done
   done
+  xvfb_off "$xp"
 
-  # What the desktop pays: the X server, the window manager and the taskbar, while each
-  # program idles, against the same with xclock. One round.
-  for i in $(seq 0 $((n - 1))); do
-    case "${names[$i]}" in tarvel | zolm | xclock) ;; *) continue ;; esac
-    echo "desktop (openbox, tint2): ${names[$i]}" >&2
-    line=$(run_desktop "${names[$i]}" "${cmds[$i]}" "$settle" "$idle") || line="failed=1"
-    echo "round=desk prog=${names[$i]} $line" | tee -a "$raw" >&2
+  # Idle minutes: every program of a round at once, each on a fresh server of its own,
+  # over the same window, so that a round's ratios share the machine's load of the
+  # moment. A window of whole minutes holds as many turns of the boot clock's minute
+  # (TARVEL's text changing, its record rising) as it has minutes.
+  for r in $(seq 1 "$rounds"); do
+    echo "idle, round $r/$rounds: ${idlers[*]} side by side, ${idle} s" >&2
+    rec=0; [ "$r" = 1 ] && rec=$record
+    k=0
+    for p in "${idlers[@]}"; do
+      (
+        n=$((first_display + 1 + k))
+        x=$(xvfb_on "$n")
+        line=$(probe "$n" "$x" "$p" "$settle" "$idle" "$([ "$p" = xclock ] && echo 0 || echo "$rec")") || line="failed=1"
+        xvfb_off "$x"
+        echo "round=$r prog=$p $line" >"$work/idle-$r-$p"
+      ) &
+      k=$((k + 1))
+    done
+    wait
+    for p in "${idlers[@]}"; do cat "$work/idle-$r-$p" >>"$raw"; done
   done
+
+  # Twenty instances on one server: what the server pays for them, side by side.
+  for r in $(seq 1 "$crowd_rounds"); do
+    echo "twenty instances a server, round $r/$crowd_rounds: ${crowds[*]}" >&2
+    k=0
+    for p in "${crowds[@]}"; do
+      (
+        n=$((first_display + 8 + k))
+        x=$(xvfb_on "$n")
+        pids=()
+        for i in $(seq 1 20); do
+          # shellcheck disable=SC2086
+          DISPLAY=:$n USER_INI=$profiles/crowd-$p-$i.ini ${cmd[$p]} >/dev/null 2>&1 &
+          pids+=($!)
+        done
+        sleep "$settle"
+        a=$(schedstat_ms "$x")
+        sleep "$idle"
+        b=$(schedstat_ms "$x")
+        alive=0
+        for q in "${pids[@]}"; do kill -0 "$q" 2>/dev/null && alive=$((alive + 1)); done
+        kill "${pids[@]}" 2>/dev/null || true
+        wait "${pids[@]}" 2>/dev/null || true
+        xvfb_off "$x"
+        echo "round=crowd$r prog=$p clients=$alive xcpu_ms_min=$(awk -v a="$a" -v b="$b" -v s="$idle" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')" >"$work/crowd-$r-$p"
+      ) &
+      k=$((k + 1))
+    done
+    wait
+    for p in "${crowds[@]}"; do cat "$work/crowd-$r-$p" >>"$raw"; done
+  done
+
+  # What the desktop pays: openbox and the tint2 taskbar in their packaged configuration
+  # (an empty configuration folder of their own), the X server, the window manager and
+  # the taskbar while each program idles, against the same with xclock; side by side.
+  if [ "$desktop" = 1 ]; then
+    echo "desktop (openbox, tint2): ${ours[*]} xclock side by side" >&2
+    k=0
+    for p in "${ours[@]}" xclock; do
+      (
+        n=$((first_display + 14 + k))
+        x=$(xvfb_on "$n")
+        conf=$work/desktop-config-$p
+        mkdir -p "$conf"
+        DISPLAY=:$n XDG_CONFIG_HOME=$conf openbox >"$work/openbox-$p.log" 2>&1 &
+        wm=$!
+        for _ in $(seq 50); do
+          DISPLAY=:$n xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+          sleep 0.1
+        done
+        DISPLAY=:$n XDG_CONFIG_HOME=$conf tint2 >"$work/tint2-$p.log" 2>&1 &
+        bar=$!
+        sleep 1  # the panel drawn, the window manager idle
+        line=$(probe "$n" "$x" "$p" "$settle" "$idle" 0 --desktop "$wm,$bar") || line="failed=1"
+        kill "$bar" "$wm" 2>/dev/null || true
+        wait "$bar" "$wm" 2>/dev/null || true
+        xvfb_off "$x"
+        echo "round=desk prog=$p $line" >"$work/desk-$p"
+      ) &
+      k=$((k + 1))
+    done
+    wait
+    for p in "${ours[@]}" xclock; do cat "$work/desk-$p" >>"$raw"; done
+  fi
 fi
 
 if [ "$callgrind" = 1 ]; then
   bash bench/ticks.sh "$build" "$out" >>"$raw" || echo "note: the tick counts failed" >&2
-  # Under callgrind, live on Xvfb: a start up to the first map (dumped when the first call
-  # that maps a window returns; the layer maps with XMapRaised), and, for the programs and
-  # their floors, the instructions of a few quiet seconds (counters zeroed and dumped by
-  # callgrind_control as the window opens and closes). Side by side, each on its own
-  # server: instruction counts do not depend on the company.
-  cgidle=$((idle < 5 ? idle : 5))
-  for i in "${!names[@]}"; do
-    case "${names[$i]}" in tarvel | zolm | floor-tarvel | floor-zolm) w=$cgidle ;; floor-xft) w=0 ;; *) continue ;; esac
+  # Under callgrind, live on Xvfb, side by side, each on its own server (instruction
+  # counts do not depend on the company): a start up to the first map (dumped when the
+  # first call that maps a window returns; the layer maps with XMapRaised), and, for the
+  # programs and their floors, the instructions of a whole idle minute, its turn
+  # included (counters zeroed and dumped by callgrind_control as the window opens and
+  # closes).
+  echo "callgrind: starts, and a whole minute of each program and floor" >&2
+  k=0
+  for p in "${ours[@]}" floor-tarvel floor-zolm floor-xft floor-xft-lean floor-core floor-xlib; do
+    case "$p" in tarvel | zolm | floor-tarvel | floor-zolm) w=60 ;; *) w=0 ;; esac
     (
-      tag=-cg$i
-      cg=$out/callgrind-${names[$i]}
-      xvfb_start
-      probe "${names[$i]}" "valgrind --tool=callgrind --dump-after=XMapRaised --dump-after=XMapWindow \
-        --callgrind-out-file=$cg.out ${cmds[$i]}" 6 "$w" 0 --quiet \
-        --at-idle-start "callgrind_control -z" --at-idle-end "callgrind_control -d" >/dev/null 2>&1 || true
-      xvfb_stop
+      n=$((first_display + 4 + k))
+      x=$(xvfb_on "$n")
+      cg=$out/callgrind-$p
+      saved=${cmd[$p]}
+      cmd[$p]="valgrind --tool=callgrind --dump-after=XMapRaised --dump-after=XMapWindow --callgrind-out-file=$cg.out $saved"
+      probe "$n" "$x" "$p" 6 "$w" 0 --at-idle-start "callgrind_control -z" \
+        --at-idle-end "callgrind_control -d" >/dev/null 2>&1 || true
+      xvfb_off "$x"
     ) &
+    k=$((k + 1))
   done
-  echo "callgrind: starts and quiet seconds, live" >&2
   wait
-  for i in "${!names[@]}"; do
-    cg=$out/callgrind-${names[$i]}
+  for p in "${ours[@]}" floor-tarvel floor-zolm floor-xft floor-xft-lean floor-core floor-xlib; do
+    cg=$out/callgrind-$p
     if [ -s "$cg.out.1" ]; then
-      callgrind_annotate --threshold=100 "$cg.out.1" >"$out/startup-${names[$i]}.txt" 2>/dev/null || true
-      echo "round=startup prog=${names[$i]} file=$out/startup-${names[$i]}.txt" >>"$raw"
+      callgrind_annotate --threshold=100 "$cg.out.1" >"$out/startup-$p.txt" 2>/dev/null || true
+      echo "round=startup prog=$p file=$out/startup-$p.txt" >>"$raw"
     fi
     if [ -s "$cg.out.2" ]; then
-      callgrind_annotate --threshold=100 "$cg.out.2" >"$out/quiet-${names[$i]}.txt" 2>/dev/null || true
-      echo "round=cgquiet prog=${names[$i]} seconds=$cgidle file=$out/quiet-${names[$i]}.txt" >>"$raw"
+      callgrind_annotate --threshold=100 "$cg.out.2" >"$out/minute-$p.txt" 2>/dev/null || true
+      echo "round=cgminute prog=$p seconds=60 file=$out/minute-$p.txt" >>"$raw"
     fi
   done
 fi
