@@ -230,7 +230,16 @@ void StartDialog(HWND dlg, PFNWP proc, PVOID createParams) {
     const HWND now = FocusHwnd();
     if (moved && now && now != before && IsAncestorOrSelf(dlg, now)) focus = now;
     w->savedFocus = focus;
-    if (focus) ShowInDialogView(dlg, focus);
+    if (DialogScrolls(dlg)) {
+        // The default push button shows too, where the view holds both; else the focus.
+        const std::vector<NavItem> nav = Snapshot(items);
+        for (size_t i = 0; i < nav.size(); ++i)
+            if ((nav[i].code & DLGC_DEFAULT) && nav[i].usable) {
+                ShowInDialogView(dlg, items[i]);
+                break;
+            }
+        if (focus) ShowInDialogView(dlg, focus);
+    }
     if ((s = StateOf(dlg)) && !s->dismissed) WinShowWindow(dlg, TRUE);
 }
 

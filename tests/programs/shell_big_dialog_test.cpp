@@ -184,12 +184,14 @@ TEST_F(BigDialog, OnFortyByTwelveOptionsAndAboutKeepTheFocusInViewAndCloseByACli
     RECTL optionsAt{}, aboutAt{};
     std::vector<std::string> focusHidden;
     std::string signs;
-    bool aboutOk = false, aboutClosed = false;
+    bool aboutOk = false, aboutClosed = false, focusAtOpen = false, okAtOpen = false;
     int tabs = 0;
     Script script(s);
     script.then([&] { harness::ChooseFromSystemMenu(s, 'o'); }).then([&] {
         options = Opened(s, IDD_OPTIONS);
         optionsAt = s.screenRect(options);
+        focusAtOpen = Shows(s, options, WinQueryFocus(HWND_DESKTOP));
+        okAtOpen = Shows(s, options, WinWindowFromID(options, DID_OK));
         const std::string shown = Shown(s, options);
         for (char c : {'^', 'v', '<', '>'})
             if (shown.find(c) != std::string::npos) signs += c;
@@ -224,6 +226,11 @@ TEST_F(BigDialog, OnFortyByTwelveOptionsAndAboutKeepTheFocusInViewAndCloseByACli
     EXPECT_TRUE(Holds(screen, aboutAt));
     EXPECT_NE(signs.find('^'), std::string::npos) << signs;
     EXPECT_NE(signs.find('v'), std::string::npos) << signs;
+    // The focus shows, and the default button with it where the view holds both:
+    // TARVEL's first box and its OK take five rows, ZOLM's ten, more than the nine rows
+    // of the view.
+    EXPECT_TRUE(focusAtOpen);
+    EXPECT_EQ(okAtOpen, IsTarvel());
     EXPECT_GT(tabs, 2);
     EXPECT_EQ(focusHidden, std::vector<std::string>{});
     EXPECT_TRUE(aboutOk);
