@@ -83,7 +83,7 @@ VOID SetFramePosition(PRECTL prcl) {
  * the same place. The position in the record stays the one of the start: with Save
  * position off, a monitor that comes back brings the frame back there at the next start. */
 BOOL KeepFrameOnDisplay(HWND hwnd, MPARAM mp1) {
-    RECTL rclWindow;
+    RECTL rclWindow = {0, 0, 0, 0};
     RECTL rcl;
     POINTL ptl = {0, 0};
 
