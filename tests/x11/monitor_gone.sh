@@ -3,8 +3,9 @@
 # 2560x1024 screen, the frame dragged onto the right one, then the right one deleted and
 # the screen made 1280x1024 (xrandr --delmonitor, --fb). The frame comes onto the left
 # monitor at once, where the edge rules of a saved position put it (half of it beyond the
-# right edge at most); the record keeps that place, and the next start puts it there
-# again. A dialog opened afterwards stands on the monitor that is left.
+# right edge at most), and the Options dialog open on it comes wholly onto the left one;
+# the record keeps the frame's place, and the next start puts it there again. A dialog
+# opened afterwards stands on the monitor that is left.
 # Usage: monitor_gone.sh tarvel|zolm none|twm|openbox   (BUILD_DIR in the environment)
 E2E_WM=none
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -37,6 +38,10 @@ drag_frame 1000 0
 platform_pos "$WIN"
 [ "$PX" -ge 1280 ] || fail "the frame did not reach the right monitor ($PX,$PY)"
 Y=$PY
+# Options open on the right monitor as it goes: it comes along, wholly onto the left one.
+options_by_menu
+win_geometry "$DLG"
+[ "$GX" -ge 1280 ] || fail "Options opened at $GX,$GY, not on the right monitor"
 shot "$PROG-monitor-gone-before-$MANAGER"
 xrandr --delmonitor right
 xrandr --fb 1280x1024 2>/dev/null || true  # the screen shrinks, though its one output cannot
@@ -45,7 +50,12 @@ SCREEN_W=1280
 X=$((1280 - OWN_W / 2 + 3))
 placed() { platform_pos "$WIN"; [ "$PX $PY" = "$X $Y" ]; }
 wait_for 10 placed || fail "the frame stays at $PX,$PY, not $X,$Y"
+on_left() { win_geometry "$DLG"; [ "$GX" -ge 0 ] && [ $((GX + GW)) -le 1280 ]; }
+wait_for 10 on_left || fail "Options stays at $GX,$GY ($GW wide), off the monitor left"
 shot "$PROG-monitor-gone-after-$MANAGER"
+xdotool key Escape
+wait_gone "$APP  Options"
+# Opened again afterwards, it stands on the monitor left as well.
 options_by_menu
 win_geometry "$DLG"
 [ "$GX" -ge 0 ] && [ $((GX + GW)) -le 1280 ] || fail "Options at $GX,$GY ($GW wide) is off the monitor"
