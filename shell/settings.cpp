@@ -35,6 +35,12 @@ VOID StoreIniInfo(VOID) {
  * read it, and stores its own only when the position is to be saved. */
 static PCSZ pszPosKey;
 
+/* The record's position when no desktop in pixels has set it yet: a first run in a
+ * terminal creates the record without one, and X then centres the frame rather than put
+ * it in the corner that (0, 0) would be. Far enough off every screen that a version
+ * without this rule pulls it back by its edge rules like any other. */
+#define NO_PIXEL_POS ((LONG)INT32_MIN)
+
 /* The position the frame stood at when it last ended on this desktop, into *pptl; TRUE
  * when there is one, else the frame is centred. In pixels it is the record's, there when
  * the record was read (fRead). */
@@ -46,7 +52,11 @@ BOOL GetFramePos(BOOL fRead, PPOINTL pptl) {
     if (!pszPosKey) {
         pptl->x = ini.xPos;
         pptl->y = ini.yPos;
-        return fRead;
+        return fRead && !(ini.xPos == NO_PIXEL_POS && ini.yPos == NO_PIXEL_POS);
+    }
+    if (!fRead) {
+        ini.xPos = NO_PIXEL_POS;
+        ini.yPos = NO_PIXEL_POS;
     }
     if (!PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, pszPosKey, &ptl, &cb) ||
         cb != sizeof(ptl)) {

@@ -118,6 +118,21 @@ TEST_F(OnATerminal, XStartsCentredWithOnlyATerminalPositionStored) {
     EXPECT_EQ(onX.at.yBottom, 373);
 }
 
+// A user whose very first run is in a terminal: the record it creates holds no position
+// on X, so the first start on X is centred too, not put in the lower-left corner; from
+// then on X keeps its own.
+TEST_F(OnATerminal, AfterAFirstRunInATerminalXStartsCentred) {
+    Live(pm::headless::CellScreen());
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    const Life onX = Live(Options{});
+    EXPECT_EQ(onX.at.xLeft, (1024 - (onX.at.xRight - onX.at.xLeft)) / 2);
+    EXPECT_EQ(onX.at.yBottom, 373);
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.xPos, onX.at.xLeft);
+    EXPECT_EQ(rec.yPos, 373);
+}
+
 // Whatever is stored, and whatever the terminal's size, the frame comes up whole.
 TEST_F(OnATerminal, AStoredPositionNeverPutsAnyOfTheFrameOffTheScreen) {
     struct Case {
@@ -205,8 +220,8 @@ TEST_F(OnATerminal, SavePositionAndRestoreDefaultsRuleTheTerminalsPositionToo) {
     INIDATA rec{};
     ASSERT_TRUE(harness::StoredRecord(rec));
     EXPECT_EQ(rec.fSavePos, 0);
-    EXPECT_EQ(rec.xPos, 0);  // no position of X's was there to keep
-    EXPECT_EQ(rec.yPos, 0);
+    EXPECT_EQ(rec.xPos, INT32_MIN);  // no position of X's was there to keep
+    EXPECT_EQ(rec.yPos, INT32_MIN);
 
     StoreTerminalPos(7, 8);
     Live(pm::headless::CellScreen(), optionsThenMove(IDC_RESTORE));
