@@ -65,8 +65,10 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     const FontInfo fi = font_->info();
     const double scale = font_->dpi() / 96.0;
     // Thin lines and icons grow in whole pixels and whole multiples of the 32-pixel
-    // picture, so that both stay sharp: two of each at 192 dpi.
-    const int factor = std::max(1, static_cast<int>(std::lround(scale)));
+    // picture, so that both stay sharp: two of each at 192 dpi. A multiple is taken only
+    // once the text has grown as much (not at 144 dpi), since the room the dialogs leave
+    // an icon grows with the text.
+    const int factor = std::max(1, static_cast<int>((font_->dpi() + 4.0) / 96.0));
     metrics_.border = factor;
     metrics_.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * scale)));
     // Room above and below the text grows with the dpi, as the text does.
