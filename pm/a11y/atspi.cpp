@@ -199,7 +199,7 @@ class AtspiBridge final : public AccessibilityBridge {
     explicit AtspiBridge(const SdBus& sd) : sd_(sd) {}
     ~AtspiBridge() override {
         leave();
-        if (session_) sd_.sd_bus_flush_close_unref(session_);
+        if (session_) sd_.sd_bus_close_unref(session_);
         if (epoll_ >= 0) ::close(epoll_);
     }
 
@@ -208,8 +208,13 @@ class AtspiBridge final : public AccessibilityBridge {
         sd_bus* bus = nullptr;
         if (sd_.sd_bus_new(&bus) < 0) return false;
         bus_ = bus;
+        // Nothing here waits for the bus: the program is announced once the bus has
+        // answered our hello (dispatch), so a bus that hangs cannot hang the program.
         if (sd_.sd_bus_set_address(bus_, address) < 0 || sd_.sd_bus_set_bus_client(bus_, 1) < 0 ||
-            sd_.sd_bus_start(bus_) < 0 || !announce()) {
+            sd_.sd_bus_add_fallback(bus_, nullptr, kPrefix, &AtspiBridge::OnCall, this) < 0 ||
+            sd_.sd_bus_add_object(bus_, nullptr, "/org/a11y/atspi/cache", &AtspiBridge::OnCache,
+                                  this) < 0 ||
+            sd_.sd_bus_start(bus_) < 0) {
             leave();
             return false;
         }
@@ -229,20 +234,21 @@ class AtspiBridge final : public AccessibilityBridge {
     }
 
   private:
+    // Once the bus is ready: our name, and the registry told that we are here.
     bool announce() {
-        if (sd_.sd_bus_get_unique_name(bus_, &unique_) < 0 || !unique_) return false;
-        if (sd_.sd_bus_add_fallback(bus_, nullptr, kPrefix, &AtspiBridge::OnCall, this) < 0)
-            return false;
-        if (sd_.sd_bus_add_object(bus_, nullptr, "/org/a11y/atspi/cache", &AtspiBridge::OnCache,
-                                  this) < 0)
-            return false;
+        if (unique_ || sd_.sd_bus_is_ready(bus_) <= 0) return true;
+        const char* name = nullptr;
+        if (sd_.sd_bus_get_unique_name(bus_, &name) < 0 || !name) return false;
+        unique_ = name;
         return sd_.sd_bus_call_method_async(bus_, nullptr, kRegistry, kRootPath,
                                             "org.a11y.atspi.Socket", "Embed", nullptr, nullptr,
                                             "(so)", unique_, kRootPath) >= 0;
     }
 
+    // What is still queued for the bus is dropped: a bus that stopped reading must not
+    // keep the program from ending.
     void leave() {
-        if (bus_) sd_.sd_bus_flush_close_unref(bus_);
+        if (bus_) sd_.sd_bus_close_unref(bus_);
         bus_ = nullptr;
         unique_ = nullptr;
         focus_ = A11yNode{};
@@ -289,7 +295,7 @@ class AtspiBridge final : public AccessibilityBridge {
   public:
     // The core's hooks.
     void shown(HWND top, bool visible) override {
-        if (!bus_) return;
+        if (!unique_) return;
         const A11yNode n{top, -1};
         A11yInfo info;
         if (A11yDescribe(n, info) && info.role != A11yRole::Other) {
@@ -302,14 +308,14 @@ class AtspiBridge final : public AccessibilityBridge {
         tellFocus(A11yFocusNode());
     }
     void destroyed(HWND hwnd) override {
-        if (!bus_) return;
+        if (!unique_) return;
         states_.erase(hwnd);
         if (focus_.hwnd == hwnd) focus_ = A11yNode{};
         for (const A11yNode& t : A11yTops())
             if (t.hwnd == hwnd) childrenChanged(t, false);
     }
     void textChanged(HWND hwnd) override {
-        if (!bus_) return;
+        if (!unique_) return;
         A11yInfo info;
         const A11yNode n{hwnd, -1};
         if (!A11yDescribe(n, info) || info.role == A11yRole::Other) return;
@@ -318,7 +324,7 @@ class AtspiBridge final : public AccessibilityBridge {
              [&](sd_bus_message* m) { return append(m, "v", "s", name.c_str()); });
     }
     void stateChanged(HWND hwnd) override {
-        if (!bus_) return;
+        if (!unique_) return;
         A11yInfo info;
         if (!A11yDescribe(A11yNode{hwnd, -1}, info)) return;
         auto [it, fresh] = states_.try_emplace(hwnd, ~info.states);
@@ -337,10 +343,10 @@ class AtspiBridge final : public AccessibilityBridge {
         (void)fresh;
     }
     void focusChanged(HWND) override {
-        if (bus_) tellFocus(A11yFocusNode());
+        if (unique_) tellFocus(A11yFocusNode());
     }
     void activated(HWND top, bool active) override {
-        if (!bus_) return;
+        if (!unique_) return;
         A11yInfo info;
         const A11yNode n{top, -1};
         if (!A11yDescribe(n, info)) return;
@@ -350,7 +356,7 @@ class AtspiBridge final : public AccessibilityBridge {
         emitState(Path(n), "active", active);
     }
     void menuSelected(HWND popup, int item) override {
-        if (!bus_) return;
+        if (!unique_) return;
         if (item >= 0) tellFocus(A11yNode{popup, item});
     }
 
@@ -381,7 +387,7 @@ class AtspiBridge final : public AccessibilityBridge {
     }
     bool dispatch() override {
         if (session_ && !process(session_)) return false;
-        if (bus_ && !process(bus_)) {
+        if (bus_ && (!process(bus_) || !announce())) {
             // The accessibility bus went away: off it, until the session says again.
             if (!session_) return false;
             leave();

@@ -17,7 +17,8 @@ struct SdBus {
     X(sd_bus_set_address)               \
     X(sd_bus_set_bus_client)            \
     X(sd_bus_start)                     \
-    X(sd_bus_flush_close_unref)         \
+    X(sd_bus_close_unref)               \
+    X(sd_bus_is_ready)                  \
     X(sd_bus_get_fd)                    \
     X(sd_bus_get_events)                \
     X(sd_bus_get_timeout)               \
