@@ -189,6 +189,23 @@ class Terminal {
             vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
         }
     }
+    // The wheel turned a notch at (r, c): libvterm's buttons 4 up and 5 down.
+    void wheel(int r, int c, bool down) {
+        vterm_mouse_move(vt_, r, c, VTERM_MOD_NONE);
+        vterm_mouse_button(vt_, down ? 5 : 4, true, VTERM_MOD_NONE);
+    }
+    // The first row holding text, and the column where it starts; false when none does.
+    bool findText(const std::string& text, int& r, int& c) const {
+        for (r = 0; r < rows_; ++r) {
+            const std::string s = row(r);
+            const size_t at = s.find(text);
+            if (at == std::string::npos) continue;
+            c = 0;
+            for (size_t i = 0; i < at; ++i) c += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+            return true;
+        }
+        return false;
+    }
     void key(VTermKey k, VTermModifier m = VTERM_MOD_NONE) { vterm_keyboard_key(vt_, k, m); }
     void ch(uint32_t c, VTermModifier m = VTERM_MOD_NONE) { vterm_keyboard_unichar(vt_, c, m); }
 
@@ -349,6 +366,39 @@ TEST(Vterm, TarvelsRightDoubleClickShowsTheRecordAndCtrlCEndsIt) {
     ASSERT_TRUE(t.until([&] {
         return t.find(kDuration, r, c, figure) && figure.find(" R") == std::string::npos;
     })) << t.text();
+
+    t.ch('c', VTERM_MOD_CTRL);
+    const int status = t.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ExpectGivenBack(t);
+}
+
+// TARVEL's Help is 88 by 31 cells: on 80 by 24 it keeps to the screen and opens with its
+// last line and OK in view; Home shows its first line, the wheel takes it back down, and
+// a click on OK closes it.
+TEST(Vterm, HelpLargerThanTheScreenShowsEveryLineAndClosesByAClick) {
+    Terminal t(24, 80);
+    t.start(PM_TARVEL);
+    int r = 0, c = 0;
+    std::string figure;
+    ASSERT_TRUE(t.until([&] { return t.find(kDuration, r, c, figure); })) << t.text();
+    t.key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(10)));
+    t.ch('o');
+    ASSERT_TRUE(t.until([&] { return t.findText("TARVEL  Options", r, c); })) << t.text();
+    t.ch('h');
+    const std::string first = "Tarvel consists simply of a title bar", last = "program is exited!!";
+    ASSERT_TRUE(t.until([&] { return t.findText(last, r, c); })) << t.text();
+    EXPECT_TRUE(t.findText(" OK ", r, c)) << t.text();
+    EXPECT_TRUE(t.row(0).rfind("┌", 0) == 0 && t.row(23).rfind("└", 0) == 0) << t.text();
+    t.key(VTERM_KEY_HOME);
+    ASSERT_TRUE(t.until([&] { return t.findText(first, r, c); })) << t.text();
+    EXPECT_FALSE(t.findText(" OK ", r, c)) << t.text();
+    for (int i = 0; i < 4; ++i) t.wheel(12, 40, true);
+    ASSERT_TRUE(t.until([&] { return t.findText(" OK ", r, c); })) << t.text();
+    EXPECT_TRUE(t.findText(last, r, c)) << t.text();
+    ASSERT_TRUE(t.findText(" OK ", r, c));
+    t.click(r, c + 2, 1);
+    EXPECT_TRUE(t.until([&] { return !t.findText(last, r, c); })) << t.text();
 
     t.ch('c', VTERM_MOD_CTRL);
     const int status = t.wait();
