@@ -231,8 +231,7 @@ std::vector<A11yNode> A11yChildren(A11yNode n) {
     return out;
 }
 
-bool A11yDescribe(A11yNode n, A11yInfo& out) {
-    out = A11yInfo{};
+static bool Describe(A11yNode n, A11yInfo& out) {
     const Window* w = Find(n.hwnd);
     if (!w) return false;
     if (n.item >= 0) {
@@ -251,7 +250,7 @@ bool A11yDescribe(A11yNode n, A11yInfo& out) {
             out.states |= A11Y_SELECTABLE;
             if (!(mi.afAttribute & MIA_DISABLED)) out.states |= A11Y_SENSITIVE;
             if (mi.afAttribute & MIA_CHECKED) out.states |= A11Y_CHECKED;
-            if (MenuSelection(n.hwnd) == n.item) out.states |= A11Y_SELECTED | A11Y_FOCUSED;
+            if (MenuSelection(n.hwnd) == n.item) out.states |= A11Y_SELECTED;
             out.pressable = (out.states & A11Y_SENSITIVE) != 0;
         }
         RECTL r{};
@@ -265,7 +264,6 @@ bool A11yDescribe(A11yNode n, A11yInfo& out) {
     }
     if (IsShown(w)) out.states |= A11Y_SHOWING;
     if (IsEnabledChain(w)) out.states |= A11Y_SENSITIVE;
-    if (FocusHwnd() == n.hwnd && !OpenMenu()) out.states |= A11Y_FOCUSED;
     out.screen = TopDown(ScreenOrigin(w), w->cx, w->cy);
     if (IsTop(w) || (w->native && w->kind != TopKind::Popup)) {
         out.name = w->text;
@@ -303,8 +301,21 @@ bool A11yDescribe(A11yNode n, A11yInfo& out) {
     return true;
 }
 
+bool A11yDescribe(A11yNode n, A11yInfo& out) {
+    out = A11yInfo{};
+    if (!Describe(n, out)) return false;
+    if (A11yFocusNode() == n) out.states |= A11Y_FOCUSED;
+    return true;
+}
+
 A11yNode A11yFocusNode() {
-    if (const HWND pull = OpenMenu()) return A11yNode{pull, MenuSelection(pull)};
+    // In menu mode the highlighted item has it, or before there is one the menu itself.
+    if (const HWND pull = OpenMenu()) {
+        const int sel = MenuSelection(pull);
+        if (sel >= 0) return A11yNode{pull, sel};
+        const Window* p = Find(pull);
+        return A11yNode{p ? p->owner : NULLHANDLE, -1};
+    }
     return A11yNode{FocusHwnd(), -1};
 }
 

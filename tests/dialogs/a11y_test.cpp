@@ -266,6 +266,17 @@ TEST_F(A11yTest, TheSystemMenuIsAMenuWhoseSelectedItemHasTheFocus) {
     s.runUntilIdle();
     EXPECT_EQ(log, (std::vector<Heard>{{"shown", pull, false}}));
     EXPECT_FALSE(Info(menu).states & pm::A11Y_EXPANDED);
+
+    // Opened by the pointer nothing is highlighted yet: the menu itself has the focus.
+    const POINTL b = s.centreOf(menu.hwnd);
+    s.click(1, b.x, b.y);
+    s.runUntilIdle();
+    EXPECT_EQ(pm::A11yFocusNode(), menu);
+    EXPECT_TRUE(Info(menu).states & pm::A11Y_FOCUSED);
+    EXPECT_FALSE(Info(owner).states & pm::A11Y_FOCUSED);
+    s.key(VK_ESC);
+    s.runUntilIdle();
+    EXPECT_EQ(pm::A11yFocusNode(), (A11yNode{owner, -1}));
 }
 
 TEST_F(A11yTest, TheMessageBoxIsAnAlertThatReadsItsText) {
