@@ -157,8 +157,14 @@ e2e_start_x() {
       fail "$E2E_WM did not start: $(tail -n5 "$WORK/wm.log")"
   fi
   # bspwm and herbstluftwm run their start-up script beside themselves: its last rule
-  # in place, the desktop is as the user's session has it.
+  # in place, the desktop is as the user's session has it; fvwm's is once the panel its
+  # start function opens is up and its banner, over the middle of the screen for a few
+  # seconds, has gone.
   case "$E2E_WM" in
+    fvwm)
+      wait_for 30 sh -c "xdotool search --onlyvisible --class '^FvwmButtons\$' | grep -q ." || fail "fvwm's panel never came"
+      wait_for 30 sh -c "! xdotool search --onlyvisible --name '^FvwmBanner\$' | grep -q ." || fail "fvwm's banner stays"
+      ;;
     bspwm) wait_for 30 sh -c 'bspc rule -l | grep -q Screenkey' || fail "bspwmrc did not run" ;;
     herbstluftwm) wait_for 30 sh -c 'herbstclient list_rules | grep -q fixedsize' || fail "the autostart did not run" ;;
   esac
@@ -463,6 +469,17 @@ drag_frame() {
     win_geometry "$WIN"
     [ "$GX" -eq "$tx" ] && [ "$GY" -eq "$ty" ]
   }
+  # fvwm moves the frame from where the pointer is when it takes the move over, a few
+  # motions after the program asked it to: what the pointer went in between is lost. There
+  # the frame must have come most of the way, and stays where the drag left it.
+  if [ "$E2E_WM" = fvwm ] && ! wait_for 3 at_target; then
+    local ox=$((tx - dx)) oy=$((ty - dy))
+    [ $(((GX - ox) * dx)) -ge $((dx * dx / 2)) ] && [ $(((GY - oy) * dy)) -ge $((dy * dy / 2)) ] ||
+      { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
+    note "fvwm took the drag over at $((GX - ox)),$((GY - oy)) of $dx,$dy"
+    xdotool mouseup 1
+    return
+  fi
   wait_for 10 at_target || { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
   xdotool mouseup 1
 }

@@ -16,10 +16,11 @@ esac
 # The states of the two this manager offers, as wmctrl names them.
 supported=$(xprop -root _NET_SUPPORTED)
 wanted=()
-# (icewm keeps a window above for good when it is mapped so, whoever asks it to stop: only
-# sticky can be checked there.)
+# (icewm keeps a window above for good when it is mapped so, whoever asks it to stop, and
+# fvwm as Debian sets it up takes "above" from no client, an xterm neither: only sticky
+# can be checked there.)
 for s in above sticky; do
-  [ "$E2E_WM$s" != icewmabove ] || continue
+  [ "$E2E_WM$s" != icewmabove ] && [ "$E2E_WM$s" != fvwmabove ] || continue
   grep -q "_NET_WM_STATE_${s^^}\b" <<<"$supported" && wanted+=("$s")
 done
 [ ${#wanted[@]} -gt 0 ] || { echo "SKIP: $E2E_WM offers neither above nor sticky"; exit 77; }
