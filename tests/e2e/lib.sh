@@ -158,11 +158,12 @@ e2e_start_x() {
   fi
   # bspwm and herbstluftwm run their start-up script beside themselves: its last rule
   # in place, the desktop is as the user's session has it; fvwm's is once the panel its
-  # start function opens is up and its banner, over the middle of the screen for a few
-  # seconds, has gone.
+  # start function opens is up and the banner it shows over the middle of the screen at
+  # a session's start has come and gone (five seconds).
   case "$E2E_WM" in
     fvwm)
       wait_for 30 sh -c "xdotool search --onlyvisible --class '^FvwmButtons\$' | grep -q ." || fail "fvwm's panel never came"
+      wait_for 30 sh -c "xdotool search --onlyvisible --name '^FvwmBanner\$' | grep -q ." || fail "fvwm shows no banner"
       wait_for 30 sh -c "! xdotool search --onlyvisible --name '^FvwmBanner\$' | grep -q ." || fail "fvwm's banner stays"
       ;;
     bspwm) wait_for 30 sh -c 'bspc rule -l | grep -q Screenkey' || fail "bspwmrc did not run" ;;
@@ -496,12 +497,13 @@ focus_frame() {
 }
 # Clicks the title bar and waits for CONDITION...: xmonad keeps to itself a click on a
 # window it has not focused yet (as it does with any window, when the click comes before
-# the pointer's entering has focused it), and the user clicks again.
+# the pointer's entering has focused it), and so at times does fvwm, which raises such a
+# window with it: the user clicks again.
 click_to_focus() {
   click_title 1
   wait_for 3 "$@" && return 0
-  [ "$E2E_WM" = xmonad ] || return 1
-  note "xmonad kept the first click to itself"
+  [ "$E2E_WM" = xmonad ] || [ "$E2E_WM" = fvwm ] || return 1
+  note "$E2E_WM kept the first click to itself"
   click_title 1
   wait_for 5 "$@"
 }

@@ -10,6 +10,9 @@ e2e_start_x 1024x768
 prog_setup "$1"
 start_prog
 wait_figure
+# fvwm holds a click on a window it has not focused to raise it first, which can make a
+# quick double click two single ones: there the user has clicked the frame once before.
+[ "$E2E_WM" != fvwm ] || focus_frame
 
 # A dialog's lower-left corner is the template's (x, y) in dialog units from its owner's.
 expect_placed() {  # dialog owner x_du y_du
