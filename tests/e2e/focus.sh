@@ -28,7 +28,7 @@ TERM_WIN=$(search_visible --classname '^e2e-typing$' | head -n1)
 # The user clicks into the xterm; on mutter and kwin, whose own pointer is not the one
 # XTEST moves, the manager is asked to activate it instead (as its task switcher would).
 click_xterm() {
-  if [ -n "$E2E_DRAG" ]; then
+  if [ "$E2E_WM" != mutter ] && [ "$E2E_WM" != kwin ]; then
     # Near its lower right corner: i3 and herbstluftwm tile it over the whole screen,
     # under the frame in the middle or at the top left.
     win_geometry "$TERM_WIN"

@@ -66,13 +66,14 @@ case "$E2E_WM" in
 esac
 
 # What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter and
-# kwin move windows with their own pointer only) and E2E_INPUT (weston's Xwayland stops on
+# kwin move windows with their own pointer only, and fvwm takes a move over from where the
+# pointer is by the time it gets to it, which on a loaded machine may be the drag's end) and E2E_INPUT (weston's Xwayland stops on
 # XTEST input, so only placement is checked there; sway, headless, has no pointer of its
 # own to click with, and a click made through XTEST reaches its Xwayland's windows
 # without sway hearing of it: there the start's focus and the restarts are checked).
 E2E_DRAG=1; E2E_INPUT=1
 case "$E2E_WM" in
-  mutter | kwin) E2E_DRAG= ;;
+  mutter | kwin | fvwm) E2E_DRAG= ;;
   weston | sway) E2E_DRAG= E2E_INPUT= ;;
 esac
 
@@ -470,17 +471,6 @@ drag_frame() {
     win_geometry "$WIN"
     [ "$GX" -eq "$tx" ] && [ "$GY" -eq "$ty" ]
   }
-  # fvwm moves the frame from where the pointer is when it takes the move over, a few
-  # motions after the program asked it to: what the pointer went in between is lost. There
-  # the frame must have come most of the way, and stays where the drag left it.
-  if [ "$E2E_WM" = fvwm ] && ! wait_for 3 at_target; then
-    local ox=$((tx - dx)) oy=$((ty - dy))
-    [ $(((GX - ox) * dx)) -ge $((dx * dx / 2)) ] && [ $(((GY - oy) * dy)) -ge $((dy * dy / 2)) ] ||
-      { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
-    note "fvwm took the drag over at $((GX - ox)),$((GY - oy)) of $dx,$dy"
-    xdotool mouseup 1
-    return
-  fi
   wait_for 10 at_target || { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
   xdotool mouseup 1
 }
