@@ -262,9 +262,14 @@ static bool Describe(A11yNode n, A11yInfo& out) {
         }
         return true;
     }
-    if (IsShown(w)) out.states |= A11Y_SHOWING;
-    if (IsEnabledChain(w)) out.states |= A11Y_SENSITIVE;
     out.screen = TopDown(ScreenOrigin(w), w->cx, w->cy);
+    // A control scrolled out of its dialog's view shows nowhere.
+    const Window* top = Find(TopOf(n.hwnd));
+    if (IsShown(w) &&
+        (top == w ||
+         (top && !Empty(Intersect(out.screen, TopDown(ScreenOrigin(top), top->cx, top->cy))))))
+        out.states |= A11Y_SHOWING;
+    if (IsEnabledChain(w)) out.states |= A11Y_SENSITIVE;
     if (IsTop(w) || (w->native && w->kind != TopKind::Popup)) {
         out.name = w->text;
         out.role = w->kind == TopKind::Frame ? A11yRole::Frame

@@ -298,5 +298,34 @@ TEST_F(A11yTest, TheMessageBoxIsAnAlertThatReadsItsText) {
     EXPECT_TRUE(seen);
 }
 
+// A dialog taller than its screen shows part of its page: what lies outside the view is
+// not showing, and comes into it with the focus.
+class A11ySmallScreen : public DialogTest {
+  protected:
+    A11ySmallScreen() : DialogTest(Small()) {}
+    static pm::headless::Options Small() {
+        pm::headless::Options o;
+        o.cx = 640;
+        o.cy = 120;
+        return o;
+    }
+    bool Showing(HWND h) {
+        A11yInfo i;
+        return pm::A11yDescribe(A11yNode{h, -1}, i) && (i.states & pm::A11Y_SHOWING);
+    }
+};
+
+TEST_F(A11ySmallScreen, ControlsOutsideTheViewAreNotShowing) {
+    const HWND dlg = Load(IDD_OPTIONS);
+    USHORT hidden = 0;
+    for (USHORT id : std::vector<USHORT>{IDC_SAVEPOS, IDC_RESTORE, DID_OK, IDC_ELAPSED, IDC_RECORD})
+        if (!Showing(Item(dlg, id))) hidden = id;
+    ASSERT_NE(hidden, 0) << "the whole dialog is in view";
+    EXPECT_TRUE(Showing(dlg));
+    WinSetFocus(HWND_DESKTOP, Item(dlg, hidden));
+    s.runUntilIdle();
+    EXPECT_TRUE(Showing(Item(dlg, hidden)));
+}
+
 }  // namespace
 }  // namespace dlgtest
