@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keyboard as terminals send it: F10 and Alt+Space open the system menu (Esc closes
-# it), its Move (M) moves the frame a cell per arrow until Enter, Alt+F4 closes the
-# program, which stores the place the frame was moved to.
+# it), a letter of another script picks by its key's Latin letter, its Move (M) moves
+# the frame a cell per arrow until Enter, Alt+F4 closes the program, which stores the
+# place the frame was moved to.
 # Usage: keys.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
@@ -14,6 +15,15 @@ for keys in F10 M-Space; do
   T send-keys -t t Escape
   wait_no_text "Close"
 done
+
+# A keyboard on its Russian group types Cyrillic letters: the key marked O (щ) still
+# picks Options, as it would on X.
+T send-keys -t t F10
+wait_text "Close"
+T send-keys -t t -l $'\u0449'
+wait_text "Termination control"
+T send-keys -t t Escape
+wait_no_text "Termination control"
 
 frame_pos
 x0=$FX y0=$FY

@@ -96,6 +96,40 @@ TEST(TtyInput, ControlKeysAndLatin1) {
     EXPECT_TRUE(Parse("\x1b[I\x1b[O\x1b[200~").empty());
 }
 
+// A terminal sends what a key types: on a keyboard of another script, the letter stands
+// for the Latin one its key gives in the US group, so that F10 then the key marked C
+// closes; a capital for a capital, Alt kept. Letters of no such key stay what they are.
+TEST(TtyInput, LettersOfOtherScriptsStandForTheirKeysLatinLetter) {
+    const KeyCase cases[] = {
+        {"Russian es (the key C)", "\xd1\x81", 0, 'c', 0},
+        {"Russian capital es", "\xd0\xa1", 0, 'C', 0},
+        {"Russian shcha (O)", "\xd1\x89", 0, 'o', 0},
+        {"Russian io, on no letter key", "\xd1\x91", 0, 0, 0},
+        {"Ukrainian i (S)", "\xd1\x96", 0, 's', 0},
+        {"Ukrainian capital I", "\xd0\x86", 0, 'S', 0},
+        {"Belarusian short u (O)", "\xd1\x9e", 0, 'o', 0},
+        {"Greek psi (C)", "\xcf\x88", 0, 'c', 0},
+        {"Greek capital omega (V)", "\xce\xa9", 0, 'V', 0},
+        {"Greek alpha, also in code page 437", "\xce\xb1", 0, 'a', 0},
+        {"Hebrew bet (C)", "\xd7\x91", 0, 'c', 0},
+        {"Arabic meem (L)", "\xd9\x85", 0, 'l', 0},
+        {"Alt with Russian es", "\x1b\xd1\x81", 0, 'c', KC_ALT},
+        {"Latin-1 stays itself", "\xc3\xa9", 0, 0x82, 0},
+    };
+    for (const KeyCase& c : cases) {
+        const auto ev = Parse(c.bytes);
+        if (!c.ch) {
+            for (const InputEvent& e : ev)
+                EXPECT_FALSE(e.kind == InputEvent::Key && e.ch) << c.what;
+            continue;
+        }
+        ASSERT_EQ(ev.size(), 1u) << c.what;
+        EXPECT_EQ(ev[0].kind, InputEvent::Key) << c.what;
+        EXPECT_EQ(ev[0].ch, c.ch) << c.what;
+        EXPECT_EQ(ev[0].kc & KC_ALT, c.kc) << c.what;
+    }
+}
+
 std::vector<InputEvent> ParseAs(const char* term, const std::string& bytes) {
     Caps caps;
     std::string why;

@@ -103,6 +103,61 @@ uint16_t TildeKey(int n) {
     return 0;
 }
 
+// A terminal sends the character a key types, never the key: on a keyboard of another
+// script (Russian, Ukrainian, Greek, Hebrew, Arabic) the key marked C types a letter no
+// mnemonic or menu letter can match. Such letters stand for the Latin one their key
+// gives in the US group that goes with these layouts, as GTK and Qt programs match them
+// on X. Lower-case letters, sorted; capitals are folded onto them first.
+struct LayoutLetter {
+    char32_t cp;
+    char latin;
+};
+// clang-format off
+constexpr LayoutLetter kLayoutLetters[] = {
+    // Greek
+    {0x3B1, 'a'}, {0x3B2, 'b'}, {0x3B3, 'g'}, {0x3B4, 'd'}, {0x3B5, 'e'}, {0x3B6, 'z'},
+    {0x3B7, 'h'}, {0x3B8, 'u'}, {0x3B9, 'i'}, {0x3BA, 'k'}, {0x3BB, 'l'}, {0x3BC, 'm'},
+    {0x3BD, 'n'}, {0x3BE, 'j'}, {0x3BF, 'o'}, {0x3C0, 'p'}, {0x3C1, 'r'}, {0x3C2, 'w'},
+    {0x3C3, 's'}, {0x3C4, 't'}, {0x3C5, 'y'}, {0x3C6, 'f'}, {0x3C7, 'x'}, {0x3C8, 'c'},
+    {0x3C9, 'v'},
+    // Russian; Ukrainian's and Belarusian's own letters after them
+    {0x430, 'f'}, {0x432, 'd'}, {0x433, 'u'}, {0x434, 'l'}, {0x435, 't'}, {0x437, 'p'},
+    {0x438, 'b'}, {0x439, 'q'}, {0x43A, 'r'}, {0x43B, 'k'}, {0x43C, 'v'}, {0x43D, 'y'},
+    {0x43E, 'j'}, {0x43F, 'g'}, {0x440, 'h'}, {0x441, 'c'}, {0x442, 'n'}, {0x443, 'e'},
+    {0x444, 'a'}, {0x446, 'w'}, {0x447, 'x'}, {0x448, 'i'}, {0x449, 'o'}, {0x44B, 's'},
+    {0x44C, 'm'}, {0x44F, 'z'}, {0x456, 's'}, {0x45E, 'o'},
+    // Hebrew
+    {0x5D0, 't'}, {0x5D1, 'c'}, {0x5D2, 'd'}, {0x5D3, 's'}, {0x5D4, 'v'}, {0x5D5, 'u'},
+    {0x5D6, 'z'}, {0x5D7, 'j'}, {0x5D8, 'y'}, {0x5D9, 'h'}, {0x5DA, 'l'}, {0x5DB, 'f'},
+    {0x5DC, 'k'}, {0x5DD, 'o'}, {0x5DE, 'n'}, {0x5DF, 'i'}, {0x5E0, 'b'}, {0x5E1, 'x'},
+    {0x5E2, 'g'}, {0x5E4, 'p'}, {0x5E6, 'm'}, {0x5E7, 'e'}, {0x5E8, 'r'}, {0x5E9, 'a'},
+    // Arabic
+    {0x621, 'x'}, {0x624, 'c'}, {0x626, 'z'}, {0x627, 'h'}, {0x628, 'f'}, {0x629, 'm'},
+    {0x62A, 'j'}, {0x62B, 'e'}, {0x62D, 'p'}, {0x62E, 'o'}, {0x631, 'v'}, {0x633, 's'},
+    {0x634, 'a'}, {0x635, 'w'}, {0x636, 'q'}, {0x639, 'u'}, {0x63A, 'y'}, {0x641, 't'},
+    {0x642, 'r'}, {0x644, 'g'}, {0x645, 'l'}, {0x646, 'k'}, {0x647, 'i'}, {0x649, 'n'},
+    {0x64A, 'd'},
+};
+// clang-format on
+
+// The Latin letter a letter of those layouts stands for (a capital for a capital), or 0.
+char32_t LatinOfLayout(char32_t cp) {
+    bool capital = true;
+    if (cp >= 0x391 && cp <= 0x3A9)
+        cp += 0x20;
+    else if (cp >= 0x410 && cp <= 0x42F)
+        cp += 0x20;
+    else if (cp >= 0x400 && cp <= 0x40F)
+        cp += 0x50;
+    else
+        capital = false;
+    const auto* end = std::end(kLayoutLetters);
+    const auto* it = std::lower_bound(std::begin(kLayoutLetters), end, cp,
+                                      [](const LayoutLetter& l, char32_t c) { return l.cp < c; });
+    if (it == end || it->cp != cp) return 0;
+    return static_cast<char32_t>(capital ? it->latin - 'a' + 'A' : it->latin);
+}
+
 // A character as a key: the named ones get their VK (as the X11 keymap gives them).
 Result CharKey(size_t used, char32_t cp, uint32_t kc) {
     switch (cp) {
@@ -127,6 +182,7 @@ Result CharKey(size_t used, char32_t cp, uint32_t kc) {
         if (cp <= 0x1A) return KeyOf(used, 0, static_cast<uint16_t>('a' + cp - 1), kc | KC_CTRL);
         return Skip(used);
     }
+    if (const char32_t latin = LatinOfLayout(cp)) cp = latin;
     const uint8_t ch = UnicodeToCp437(cp);
     if (!ch) return Skip(used);
     return KeyOf(used, 0, ch, kc);
