@@ -17,6 +17,18 @@ LAUNCHER=/usr/libexec/at-spi-bus-launcher
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (scripts/deps.sh)"; exit 77; }
 
 e2e_start_x 1024x768
+if [ "$1" = msgbox ]; then
+  # The timer-failure box, through the probe that calls WinMessageBox as the programs do.
+  "$LAUNCHER" --launch-immediately >"$WORK/launcher.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  wait_for 20 sh -c 'xprop -root AT_SPI_BUS | grep -q unix:' || fail "the bus launcher published no bus"
+  e2e_run tests/x11/x11_probe msgbox
+  /usr/bin/python3 "$E2E_DIR/a11y_msgbox.py" || fail "the screen reader's client failed: $(cat "$WORK/x11_probe.err")"
+  e2e_wait_exit 10
+  [ "$PROG_RC" -eq 0 ] && grep -q "probe ended" "$WORK/x11_probe.out" || fail "the probe did not end through its teardown"
+  note "ok"
+  exit 0
+fi
 prog_setup "$1"
 start_bus() {
   "$LAUNCHER" --launch-immediately >"$WORK/launcher.log" 2>&1 &

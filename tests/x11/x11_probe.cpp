@@ -1,10 +1,13 @@
 // A small program on the X11 driver for the end-to-end scripts: a title-bar-only frame
 // with an icon whose title counts the seconds; with "msgbox" the timer-failure message
 // box the programs show, drawn by the real driver in front of it; with "metrics" the
-// font figures dialog units come from, so scripts can find controls on the screen.
+// font figures dialog units come from, so scripts can find controls on the screen. Like
+// the programs, it comes onto a screen reader's bus when the session has one.
 #include <cstdio>
 #include <cstring>
 
+#include "pm/a11y/atspi.h"
+#include "pm/win/a11y.h"
 #include "pm/win/driver.h"
 #include "pm/pm.h"
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     MakeIcon();
+    pm::SetAccessibilityFactory(&pm::a11y::OpenAtspiBridge);
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     FRAMECDATA fcd = {sizeof(FRAMECDATA),
