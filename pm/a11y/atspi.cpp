@@ -229,6 +229,11 @@ class AtspiBridge final : public AccessibilityBridge {
         if (sd_.sd_bus_match_signal(session_, nullptr, "org.a11y.Bus", "/org/a11y/bus", kProperties,
                                     "PropertiesChanged", &AtspiBridge::OnStatusChanged, this) < 0)
             return false;
+        // A launcher that starts (or ends) after us.
+        if (sd_.sd_bus_match_signal(session_, nullptr, "org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameOwnerChanged", &AtspiBridge::OnOwnerChanged, this) < 0)
+            return false;
         askStatus();
         return true;
     }
@@ -256,13 +261,36 @@ class AtspiBridge final : public AccessibilityBridge {
         presses_.clear();
     }
 
+    // A call to the session's bus launcher that does not start one where none runs: a
+    // session without it has no accessibility to turn on.
+    bool callLauncher(const char* iface, const char* member, sd_bus_message_handler_t onReply,
+                      const char* status) {
+        sd_bus_message* raw = nullptr;
+        if (sd_.sd_bus_message_new_method_call(session_, &raw, "org.a11y.Bus", "/org/a11y/bus",
+                                               iface, member) < 0)
+            return false;
+        Message m(sd_, raw);
+        if (status && !append(m.get(), "ss", "org.a11y.Status", status)) return false;
+        return sd_.sd_bus_message_set_auto_start(m.get(), 0) >= 0 &&
+               sd_.sd_bus_call_async(session_, nullptr, m.get(), onReply, this, 0) >= 0;
+    }
+
+    // Both status properties, read afresh; a change while they are on their way asks again.
     void askStatus() {
+        if (asked_ > 0) {
+            askAgain_ = true;
+            return;
+        }
         enabled_ = false;
         for (const char* name : {"IsEnabled", "ScreenReaderEnabled"})
-            sd_.sd_bus_call_method_async(session_, nullptr, "org.a11y.Bus", "/org/a11y/bus",
-                                         kProperties, "Get", &AtspiBridge::OnStatus, this, "ss",
-                                         "org.a11y.Status", name);
-        asked_ = 2;
+            if (callLauncher(kProperties, "Get", &AtspiBridge::OnStatus, name)) ++asked_;
+    }
+    static int OnOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*) {
+        const char* name = nullptr;
+        if (static_cast<AtspiBridge*>(self)->sd_.sd_bus_message_read(m, "s", &name) >= 0 && name &&
+            std::strcmp(name, "org.a11y.Bus") == 0)
+            static_cast<AtspiBridge*>(self)->askStatus();
+        return 0;
     }
     static int OnStatusChanged(sd_bus_message*, void* self, sd_bus_error*) {
         static_cast<AtspiBridge*>(self)->askStatus();
@@ -275,12 +303,14 @@ class AtspiBridge final : public AccessibilityBridge {
             b.sd_.sd_bus_message_read(m, "v", "b", &on) >= 0 && on)
             b.enabled_ = true;
         if (--b.asked_ > 0) return 0;
-        if (b.enabled_ && !b.bus_)
-            b.sd_.sd_bus_call_method_async(b.session_, nullptr, "org.a11y.Bus", "/org/a11y/bus",
-                                           "org.a11y.Bus", "GetAddress", &AtspiBridge::OnAddress,
-                                           &b, "");
-        else if (!b.enabled_ && b.bus_)
+        if (b.askAgain_) {
+            b.askAgain_ = false;
+            b.askStatus();
+        } else if (b.enabled_ && !b.bus_) {
+            b.callLauncher("org.a11y.Bus", "GetAddress", &AtspiBridge::OnAddress, nullptr);
+        } else if (!b.enabled_ && b.bus_) {
             b.leave();
+        }
         return 0;
     }
     static int OnAddress(sd_bus_message* m, void* self, sd_bus_error*) {
@@ -867,6 +897,7 @@ class AtspiBridge final : public AccessibilityBridge {
     sd_bus* session_ = nullptr;  // the session bus, when it decides
     int epoll_ = -1;
     int asked_ = 0;  // status replies still to come
+    bool askAgain_ = false;
     bool enabled_ = false;
     const char* unique_ = nullptr;
     int32_t appId_ = 0;

@@ -12,6 +12,9 @@ struct SdBus {
 #define PM_SD_BUS_FUNCTIONS(X)          \
     X(sd_bus_new)                       \
     X(sd_bus_open_user)                 \
+    X(sd_bus_message_new_method_call)   \
+    X(sd_bus_message_set_auto_start)    \
+    X(sd_bus_call_async)                \
     X(sd_bus_match_signal)              \
     X(sd_bus_message_is_method_error)   \
     X(sd_bus_set_address)               \

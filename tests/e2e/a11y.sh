@@ -5,7 +5,8 @@
 # record the program stores at its end must hold what was pressed. TARVEL is already
 # running when the bus comes up (it joins then); ZOLM starts with the bus there. With
 # A11Y_VIA=session the display publishes no bus, as under a Wayland compositor: the
-# program stays off the bus until the session turns accessibility on.
+# program starts before the session's bus launcher, starts none itself, and stays off the
+# bus until the session turns accessibility on.
 if [ -z "${A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed (scripts/deps.sh)"; exit 77; }
   # Settings the bus launcher writes (turning accessibility on) stay in this session.
@@ -42,11 +43,15 @@ sys.exit(0 if any(d.getChildAtIndex(i).name == sys.argv[1] for i in range(d.chil
 }
 if [ "${A11Y_VIA:-}" = session ]; then
   export WAYLAND_DISPLAY=wayland-none
-  # The launcher as a session starts it: by D-Bus activation, on the first call.
-  wait_for 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
-    fail "the session bus does not start the bus launcher"
   start_prog
   wait_figure
+  # Asking the session does not start its bus launcher...
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q "boolean false" ||
+    fail "the program started the session's bus launcher"
+  # ...which comes as a session starts it: by D-Bus activation, on the first call.
+  wait_for 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+    fail "the session bus does not start the bus launcher"
   ! xprop -root AT_SPI_BUS | grep -q unix: || fail "the launcher published its bus on the display"
   ! on_bus || fail "$PROG is on the bus while the session has accessibility off"
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
