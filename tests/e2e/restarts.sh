@@ -18,7 +18,11 @@ own_size "$WIN"
 cx=$(((SCREEN_W - OWN_W) / 2)); cy=$((SCREEN_H - (SCREEN_H - (OWN_H - 1)) / 2 - OWN_H))
 # A manager that places the frame itself (herbstluftwm) does so at every start: the place
 # it chose is the one the restarts must keep, with no creep, and there is no move to make.
-if [ -n "$E2E_PLACES_FRAME" ]; then win_geometry "$WIN"; cx=$GX; cy=$GY; fi
+if [ -n "$E2E_PLACES_FRAME" ]; then
+  win_geometry "$WIN"; cx=$GX; cy=$GY
+  [ "$GX" -ge 0 ] && [ "$GY" -ge 0 ] && [ $((GX + GW)) -le "$SCREEN_W" ] && [ $((GY + GH)) -le "$SCREEN_H" ] ||
+    fail "first start at $GX,$GY ${GW}x$GH, off the screen"
+fi
 wait_for 5 at_place "$cx" "$cy" || { shot "$PROG-first-start"; fail "first start at $GX,$GY, not centred at $cx,$cy"; }
 note "first start: $GX,$GY ${GW}x$GH (the program's size ${OWN_W}x$OWN_H)"
 shot "$PROG-first-start"
