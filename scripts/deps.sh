@@ -12,7 +12,9 @@ pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev 
       # the desktops the end-to-end tests run on, and what they use there
       fluxbox icewm xfwm4 i3 awesome jwm fvwm bspwm herbstluftwm dbus-daemon xterm x11-apps
       # keyboard layouts and monitors changed while a program runs, and twm
-      x11-xkb-utils x11-xserver-utils twm "$@")
+      x11-xkb-utils x11-xserver-utils twm
+      # the virtual pointer headless sway is given
+      libwayland-dev "$@")
 # The Wayland compositors without what they recommend (a whole desktop each); breeze is
 # the decoration kwin looks for, and Mesa's software GL the compositors draw with. xmonad
 # without the Haskell compiler it recommends, which only a configuration of one's own needs.

@@ -32,8 +32,8 @@ click_xterm() {
     # Near its lower right corner: i3 and herbstluftwm tile it over the whole screen,
     # under the frame in the middle or at the top left.
     win_geometry "$TERM_WIN"
-    xdotool mousemove $((GX + GW - 20)) $((GY + GH - 20))
-    xdotool click 1
+    pointer mousemove $((GX + GW - 20)) $((GY + GH - 20))
+    pointer click 1
   else
     wmctrl -i -a "$TERM_WIN"
   fi
@@ -72,7 +72,7 @@ shot "$PROG-started-beside-xterm"
 
 [ -n "$E2E_INPUT" ] || { note "ok (no clicks on $E2E_WM)"; exit 0; }
 click_xterm
-click_to_focus focus_on "$WIN" || fail "a click on the title bar does not activate $PROG (active $(active))"
+click_to_focus focus_on "$WIN" || fail "a click on the title bar does not activate $PROG (active $(active), keyboard on $(xdotool getwindowfocus), frame $WIN)"
 xdotool key F10
 wait_for 5 menu_open || fail "F10 after the click opens no menu"
 xdotool key Escape

@@ -66,15 +66,14 @@ case "$E2E_WM" in
 esac
 
 # What the desktop lets a test do with XTEST: E2E_DRAG (a drag moves the frame; mutter and
-# kwin move windows with their own pointer only, and fvwm takes a move over from where the
-# pointer is by the time it gets to it, which on a loaded machine may be the drag's end) and E2E_INPUT (weston's Xwayland stops on
-# XTEST input, so only placement is checked there; sway, headless, has no pointer of its
-# own to click with, and a click made through XTEST reaches its Xwayland's windows
-# without sway hearing of it: there the start's focus and the restarts are checked).
+# kwin move windows with their own pointer only, and fvwm takes a move over from where
+# the pointer is by the time it gets to it, which on a loaded machine may be the drag's
+# end) and E2E_INPUT (weston's Xwayland stops on XTEST input, so only placement is
+# checked there). On sway the pointer is its own, a virtual device moved through swaymsg.
 E2E_DRAG=1; E2E_INPUT=1
 case "$E2E_WM" in
   mutter | kwin | fvwm) E2E_DRAG= ;;
-  weston | sway) E2E_DRAG= E2E_INPUT= ;;
+  weston) E2E_DRAG= E2E_INPUT= ;;
 esac
 
 WORK=$(mktemp -d)
@@ -188,7 +187,7 @@ e2e_start_xvfb() {
 # display is the only one in /tmp/.X11-unix). kwin_wayland is run from a copy: the packaged
 # binary carries a file capability that exec refuses in a namespace like this one.
 e2e_start_compositor() {
-  local w=${1%x*} h=${1#*x} sock
+  local w=${1%x*} h=${1#*x} sock run=$WORK/sway-run
   case "$E2E_WM" in
     mutter) dbus-run-session -- mutter --wayland --headless --virtual-monitor "${w}x$h" ;;
     kwin)
@@ -200,7 +199,6 @@ e2e_start_compositor() {
     # sway refuses to run as root: it runs as nobody, with a home and a runtime folder of
     # its own, drawing in software on a headless output.
     sway)
-      local run=$WORK/sway-run
       mkdir -p "$run" "$WORK/sway-home"
       chmod 755 "$WORK"
       chown nobody "$run" "$WORK/sway-home"
@@ -218,6 +216,14 @@ e2e_start_compositor() {
     export SWAYSOCK
     # The size a user would give the output, as sway's own command sets it.
     swaymsg -q "output * mode --custom ${w}x$h" || fail "sway sets no ${w}x$h mode"
+    # Headless, sway has no pointer: a virtual one gives it the mouse a user has, which
+    # its cursor commands then move and press (pointer below).
+    local vp=$BUILD_DIR/tests/wayland/virtual_pointer
+    [ -x "$vp" ] || { echo "SKIP: $vp is not built (libwayland-dev, scripts/deps.sh)"; exit 77; }
+    WAYLAND_DISPLAY=$run/wayland-1 "$vp" >"$WORK/pointer.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_for 20 sh -c 'swaymsg -t get_seats | grep -q "\"capabilities\": [1-9]"' ||
+      fail "sway takes no pointer: $(cat "$WORK/pointer.log")"
   fi
   # mutter names its public display first and keeps the next for its own services.
   wait_for 60 compgen -G "/tmp/.X11-unix/X*" || fail "$E2E_WM started no Xwayland: $(tail -n5 "$WORK/wm.log")"
@@ -284,7 +290,8 @@ toplevel_of() {
 # The managers that put a title bar or a border of their own around every window, the
 # frame's included (they read no _MOTIF_WM_HINTS), and those that place a dialog by a
 # policy of their own rather than where it asks to be (awesome where it would overlap
-# another window, herbstluftwm by its own rule, bspwm in the middle of its owner).
+# another window, herbstluftwm by its own rule, bspwm in the middle of its owner, sway in
+# the middle of the screen).
 # herbstluftwm also places every floating window itself, the frame's first start and
 # restarts included (E2E_PLACES_FRAME), and moves it with Alt and a drag only; sway
 # centres every floating window, at least 50 pixels tall.
@@ -292,7 +299,7 @@ E2E_DECORATES=; E2E_PLACES_DIALOGS=; E2E_PLACES_FRAME=
 case "$E2E_WM" in
   awesome | fvwm | herbstluftwm | bspwm | xmonad) E2E_DECORATES=1 ;;
 esac
-case "$E2E_WM" in awesome | herbstluftwm | bspwm) E2E_PLACES_DIALOGS=1 ;; esac
+case "$E2E_WM" in awesome | herbstluftwm | bspwm | sway) E2E_PLACES_DIALOGS=1 ;; esac
 case "$E2E_WM" in herbstluftwm | sway) E2E_PLACES_FRAME=1 ;; esac
 
 # The window $1 is shown at least as large as the program made it ($2 by $3): the
@@ -432,6 +439,39 @@ wait_gone() {
   wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "\"$1\" stays open"
 }
 
+# pointer mousemove X Y | mousedown B | mouseup B | click [--repeat N --delay MS] B ...:
+# the pointer moved and pressed as a user moves it on this desktop, in xdotool's words:
+# through XTEST, or on sway through its own cursor (swaymsg), since a click that its
+# Xwayland makes up itself is one sway never hears of (it gives no focus, moves nothing).
+pointer() {
+  [ "$E2E_WM" = sway ] || { xdotool "$@"; return; }
+  local n d i
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      mousemove) swaymsg -q seat seat0 cursor set "$2" "$3"; shift 3 ;;
+      mousedown) swaymsg -q seat seat0 cursor press "button$2"; shift 2 ;;
+      mouseup) swaymsg -q seat seat0 cursor release "button$2"; shift 2 ;;
+      click)
+        shift; n=1; d=0
+        while :; do
+          case "$1" in
+            --repeat) n=$2; shift 2 ;;
+            --delay) d=$2; shift 2 ;;
+            *) break ;;
+          esac
+        done
+        for ((i = 0; i < n; i++)); do
+          [ "$i" -eq 0 ] || sleep "$(printf '0.%03d' "$d")"
+          swaymsg -q seat seat0 cursor press "button$1"
+          swaymsg -q seat seat0 cursor release "button$1"
+        done
+        shift
+        ;;
+      *) fail "pointer: $1" ;;
+    esac
+  done
+}
+
 # Clicks button $1 at dialog-unit point ($2, $3) of dialog window $4: dialog units are
 # a quarter of the average character width and an eighth of the character height.
 # Each click here comes after the pointer's move, as a user's does, not in the same
@@ -439,15 +479,15 @@ wait_gone() {
 # then, and lets the click through.
 click_dlg() {
   win_geometry "$4"
-  xdotool mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8))
-  xdotool click "$1"
+  pointer mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8))
+  pointer click "$1"
 }
 
 # Clicks or double-clicks button $1 on the frame's title bar, away from the menu button.
 click_title() {
   frame_picture
-  xdotool mousemove $((FX + OWN_W * 2 / 3)) $((FY + OWN_H / 2))
-  xdotool click "$@"
+  pointer mousemove $((FX + OWN_W * 2 / 3)) $((FY + OWN_H / 2))
+  pointer click "$@"
 }
 
 # Where the frame shows itself inside its window: the program's own frame, in the middle of
@@ -464,15 +504,15 @@ drag_frame() {
   local dx=$1 dy=$2 i
   frame_picture
   local tx=$((GX + dx)) ty=$((GY + dy)) px=$((FX + OWN_W * 2 / 3)) py=$((FY + OWN_H / 2))
-  xdotool mousemove "$px" "$py" mousedown 1
-  for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((px + dx * i / 8)) $((py + dy * i / 8)); done
+  pointer mousemove "$px" "$py" mousedown 1
+  for i in 1 2 3 4 5 6 7 8; do pointer mousemove $((px + dx * i / 8)) $((py + dy * i / 8)); done
   at_target() {
-    xdotool mousemove $((px + dx + 1)) $((py + dy)) mousemove $((px + dx)) $((py + dy))
+    pointer mousemove $((px + dx + 1)) $((py + dy)) mousemove $((px + dx)) $((py + dy))
     win_geometry "$WIN"
     [ "$GX" -eq "$tx" ] && [ "$GY" -eq "$ty" ]
   }
-  wait_for 10 at_target || { xdotool mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
-  xdotool mouseup 1
+  wait_for 10 at_target || { pointer mouseup 1; fail "the frame did not follow the drag ($GX,$GY for $tx,$ty)"; }
+  pointer mouseup 1
 }
 
 # The system menu is open: a second visible window of ours, override-redirect.
@@ -488,11 +528,12 @@ focus_frame() {
 # Clicks the title bar and waits for CONDITION...: xmonad keeps to itself a click on a
 # window it has not focused yet (as it does with any window, when the click comes before
 # the pointer's entering has focused it), and so at times does fvwm, which raises such a
-# window with it: the user clicks again.
+# window with it: the user clicks again. (On sway the first click leaves the keyboard
+# focus on no window at times, the second gives it.)
 click_to_focus() {
   click_title 1
   wait_for 3 "$@" && return 0
-  [ "$E2E_WM" = xmonad ] || [ "$E2E_WM" = fvwm ] || return 1
+  case "$E2E_WM" in xmonad | fvwm | sway) ;; *) return 1 ;; esac
   note "$E2E_WM kept the first click to itself"
   click_title 1
   wait_for 5 "$@"
@@ -505,8 +546,8 @@ SYSMENU_SIDE=1
 open_sysmenu() {
   frame_picture
   SYSMENU_SIDE=$((4 - SYSMENU_SIDE))
-  xdotool mousemove $((FX + OWN_H * SYSMENU_SIDE / 4)) $((FY + OWN_H / 2))
-  xdotool click 1
+  pointer mousemove $((FX + OWN_H * SYSMENU_SIDE / 4)) $((FY + OWN_H / 2))
+  pointer click 1
   wait_for 5 menu_open || fail "a click on the menu button opens no menu"
 }
 

@@ -384,9 +384,10 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             const int64_t ms = eventTime(ev.xbutton.time);
             if (ev.type == ButtonPress) {
                 noteUserTime(ev.xbutton.time);
-                // A click is the one moment a client may take the focus by itself.
-                if (t->allowInput())
-                    XSetInputFocus(dpy, t->window(), RevertToParent, ev.xbutton.time);
+                // A click is the one moment a client may take the focus by itself. Not
+                // at the click's own time: a compositor (sway) that acts on the click
+                // first moves the focus with a later one, which would void ours.
+                if (t->allowInput()) XSetInputFocus(dpy, t->window(), RevertToParent, CurrentTime);
             }
             int x = 0, y = 0;
             t->toPicture(ev.xbutton.x, ev.xbutton.y, x, y);
