@@ -531,12 +531,16 @@ focus_frame() {
 # window with it: the user clicks again. (On sway the first click leaves the keyboard
 # focus on no window at times, the second gives it.)
 click_to_focus() {
+  local n
   click_title 1
   wait_for 3 "$@" && return 0
   case "$E2E_WM" in xmonad | fvwm | sway) ;; *) return 1 ;; esac
-  note "$E2E_WM kept the first click to itself"
-  click_title 1
-  wait_for 5 "$@"
+  for n in 2 3; do
+    note "$E2E_WM kept click $((n - 1)) to itself"
+    click_title 1
+    wait_for 3 "$@" && return 0
+  done
+  return 1
 }
 
 # Opens the system menu with a click on its button, at the left end of the title bar.
