@@ -1,6 +1,8 @@
 // The message queue and the calls that send, post and fetch messages.
 #include "pm/win/queue.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <deque>
 
@@ -56,6 +58,16 @@ bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
     CloseFinishedRounds();
     if (TakePaint(filter, first, last, out)) return true;
     return TakeTimer(filter, first, last, remove, out);
+}
+
+// Start-up (the font configuration above all) frees far more heap than it keeps; the
+// pages it freed would stay with the process for its whole life. Given back once, when
+// the loop first has nothing to do.
+void GiveBackStartupHeap() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    malloc_trim(0);
 }
 
 }  // namespace
@@ -135,6 +147,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, U
         if (TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, true))
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
         CloseAllRounds();
+        GiveBackStartupHeap();
         CurrentDriver().wait(AccessibilityDeadline(NextTimerDeadline()), CoreSink());
         AccessibilityAfterWait();
     }
