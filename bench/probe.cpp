@@ -359,7 +359,12 @@ int main(int argc, char** argv) {
     }
     if (first < 0) Usage_(argv[0]);
 
+    // A server started a moment ago may not take connections yet.
     Display* dpy = XOpenDisplay(nullptr);
+    for (int i = 0; !dpy && i < 100; ++i) {
+        usleep(50000);
+        dpy = XOpenDisplay(nullptr);
+    }
     if (!dpy) {
         std::fprintf(stderr, "bench_probe: cannot open display\n");
         return 1;

@@ -66,6 +66,9 @@ known=$(cmake --build "$build" --target help)
 have() { grep -qx "\.\.\. $1" <<<"$known"; }
 for t in tarvel zolm bench_tick_tarvel bench_tick_zolm; do have "$t" && targets+=("$t"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+# A file just written is dirty in the page cache, and its pages count as private dirty
+# memory of every process that maps it until they reach the disk.
+sync
 
 out=$build/bench-results/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$out"
@@ -99,20 +102,29 @@ starters=("${ours[@]}" floor-xft floor-xft-lean floor-core floor-xlib xclock)
 idlers=("${ours[@]}" floor-tarvel floor-zolm xclock)
 crowds=("${ours[@]}" floor-tarvel floor-zolm xload)
 
-# An Xvfb of our own on display $1; prints its pid.
+# An Xvfb of our own on display $1, once the one before it there has gone; prints its pid.
 xvfb_on() {
   local n=$1
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X$n-lock" ] || break
+    sleep 0.05
+  done
   rm -f "/tmp/.X11-unix/X$n"
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb$n.log" 2>&1 &
   local pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ -S "/tmp/.X11-unix/X$n" ] && break
     sleep 0.05
   done
   echo "$pid"
 }
+# Ends it and waits until it has gone (it may be no child of this shell).
 xvfb_off() {
   kill "$1" 2>/dev/null || true
+  for _ in $(seq 200); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.05
+  done
   wait "$1" 2>/dev/null || true
 }
 probe() {  # display xpid name settle idle record [probe options...]
@@ -162,6 +174,7 @@ if [ "$live" = 1 ]; then
     k=0
     for p in "${idlers[@]}"; do
       (
+        set +e
         n=$((first_display + 1 + k))
         x=$(xvfb_on "$n")
         line=$(probe "$n" "$x" "$p" "$settle" "$idle" "$([ "$p" = xclock ] && echo 0 || echo "$rec")") || line="failed=1"
@@ -171,7 +184,7 @@ if [ "$live" = 1 ]; then
       k=$((k + 1))
     done
     wait
-    for p in "${idlers[@]}"; do cat "$work/idle-$r-$p" >>"$raw"; done
+    for p in "${idlers[@]}"; do cat "$work/idle-$r-$p" >>"$raw" 2>/dev/null || echo "round=$r prog=$p failed=1" >>"$raw"; done
   done
 
   # Twenty instances on one server: what the server pays for them, side by side.
@@ -180,6 +193,7 @@ if [ "$live" = 1 ]; then
     k=0
     for p in "${crowds[@]}"; do
       (
+        set +e
         n=$((first_display + 8 + k))
         x=$(xvfb_on "$n")
         pids=()
@@ -189,20 +203,22 @@ if [ "$live" = 1 ]; then
           pids+=($!)
         done
         sleep "$settle"
-        a=$(schedstat_ms "$x")
+        a=$(schedstat_ms "$x") || a=
         sleep "$idle"
-        b=$(schedstat_ms "$x")
+        b=$(schedstat_ms "$x") || b=
         alive=0
         for q in "${pids[@]}"; do kill -0 "$q" 2>/dev/null && alive=$((alive + 1)); done
         kill "${pids[@]}" 2>/dev/null || true
         wait "${pids[@]}" 2>/dev/null || true
         xvfb_off "$x"
-        echo "round=crowd$r prog=$p clients=$alive xcpu_ms_min=$(awk -v a="$a" -v b="$b" -v s="$idle" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')" >"$work/crowd-$r-$p"
+        cpu=NA
+        [ -n "$a" ] && [ -n "$b" ] && cpu=$(awk -v a="$a" -v b="$b" -v s="$idle" 'BEGIN { printf "%.3f", (b - a) * 60 / s }')
+        echo "round=crowd$r prog=$p clients=$alive xcpu_ms_min=$cpu" >"$work/crowd-$r-$p"
       ) &
       k=$((k + 1))
     done
     wait
-    for p in "${crowds[@]}"; do cat "$work/crowd-$r-$p" >>"$raw"; done
+    for p in "${crowds[@]}"; do cat "$work/crowd-$r-$p" >>"$raw" 2>/dev/null || echo "round=crowd$r prog=$p failed=1" >>"$raw"; done
   done
 
   # What the desktop pays: openbox and the tint2 taskbar in their packaged configuration
@@ -213,6 +229,7 @@ if [ "$live" = 1 ]; then
     k=0
     for p in "${ours[@]}" xclock; do
       (
+        set +e
         n=$((first_display + 14 + k))
         x=$(xvfb_on "$n")
         conf=$work/desktop-config-$p
@@ -235,7 +252,7 @@ if [ "$live" = 1 ]; then
       k=$((k + 1))
     done
     wait
-    for p in "${ours[@]}" xclock; do cat "$work/desk-$p" >>"$raw"; done
+    for p in "${ours[@]}" xclock; do cat "$work/desk-$p" >>"$raw" 2>/dev/null || echo "round=desk prog=$p failed=1" >>"$raw"; done
   fi
 fi
 
