@@ -17,8 +17,9 @@ pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev 
       libwayland-dev "$@")
 # The Wayland compositors without what they recommend (a whole desktop each); breeze is
 # the decoration kwin looks for, and Mesa's software GL the compositors draw with. xmonad
-# without the Haskell compiler it recommends, which only a configuration of one's own needs.
-lean=(mutter kwin-wayland breeze weston xwayland libgl1-mesa-dri sway xmonad)
+# without the Haskell compiler it recommends, which only a configuration of one's own needs;
+# sway with the wallpaper its configuration names, and grim to take what it shows.
+lean=(mutter kwin-wayland breeze weston xwayland libgl1-mesa-dri sway sway-backgrounds grim xmonad)
 missing() {
   local p
   for p in "$@"; do

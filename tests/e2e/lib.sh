@@ -22,7 +22,7 @@ case "$E2E_WM" in
   mutter) E2E_TOOLS=(mutter Xwayland dbus-run-session unshare wmctrl) ;;
   kwin) E2E_TOOLS=(kwin_wayland Xwayland dbus-run-session unshare wmctrl) ;;
   weston) E2E_TOOLS=(weston Xwayland unshare wmctrl) ;;
-  sway) E2E_TOOLS=(sway swaymsg Xwayland unshare setpriv xhost wmctrl) ;;
+  sway) E2E_TOOLS=(sway swaymsg Xwayland unshare setpriv xhost grim wmctrl) ;;
   none) E2E_TOOLS=(Xvfb) ;;
   *) echo "FAIL: unknown E2E_WM '$E2E_WM'" >&2; exit 1 ;;
 esac
@@ -220,7 +220,8 @@ e2e_start_compositor() {
     # its cursor commands then move and press (pointer below).
     local vp=$BUILD_DIR/tests/wayland/virtual_pointer
     [ -x "$vp" ] || { echo "SKIP: $vp is not built (libwayland-dev, scripts/deps.sh)"; exit 77; }
-    WAYLAND_DISPLAY=$run/wayland-1 "$vp" >"$WORK/pointer.log" 2>&1 &
+    export E2E_WAYLAND=$run/wayland-1
+    WAYLAND_DISPLAY=$E2E_WAYLAND "$vp" >"$WORK/pointer.log" 2>&1 &
     E2E_PIDS+=("$!")
     wait_for 20 sh -c 'swaymsg -t get_seats | grep -q "\"capabilities\": [1-9]"' ||
       fail "sway takes no pointer: $(cat "$WORK/pointer.log")"
@@ -338,12 +339,15 @@ search_visible() {
 find_named() { search_visible --name "^$1\$" | head -n1; }
 
 # A screenshot of the whole screen. Xwayland keeps no picture of its root window, so
-# there the screen is put together from each mapped client window (those with a WM_CLASS;
-# the compositor draws its frames itself), bottom to top.
+# there it is sway's own (grim), or put together from each mapped client window (those
+# with a WM_CLASS; the compositor draws its frames itself), bottom to top.
 shot() {
   local out=$ARTIFACTS/$1.png
   if [ -z "$E2E_XWAYLAND" ]; then
     import -window root "$out"
+  elif [ "$E2E_WM" = sway ]; then
+    # What sway shows, as it composes it: its stacking is not Xwayland's.
+    WAYLAND_DISPLAY=$E2E_WAYLAND grim "$out"
   else
     local args=() id x y w h n=0
     while read -r id x y w h; do
