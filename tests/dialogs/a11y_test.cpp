@@ -51,7 +51,7 @@ class A11yTest : public DialogTest {
         pm::SetAccessibilityFactory(&MakeRecorder);
     }
     ~A11yTest() override {
-        pm::AccessibilityBusChanged("");
+        pm::InstallAccessibility(nullptr);  // the recorder writes to log, which goes first
         pm::SetAccessibilityFactory(nullptr);
     }
     void On() {
