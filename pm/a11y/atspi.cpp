@@ -253,7 +253,10 @@ class AtspiBridge final : public AccessibilityBridge {
     // What is still queued for the bus is dropped: a bus that stopped reading must not
     // keep the program from ending.
     void leave() {
-        if (bus_) sd_.sd_bus_close_unref(bus_);
+        if (bus_) {
+            watched_.erase(sd_.sd_bus_get_fd(bus_));  // closing takes it out of the epoll set
+            sd_.sd_bus_close_unref(bus_);
+        }
         bus_ = nullptr;
         unique_ = nullptr;
         focus_ = A11yNode{};
@@ -394,10 +397,14 @@ class AtspiBridge final : public AccessibilityBridge {
     // epoll descriptor over both.
     int descriptor(short& events) override {
         if (!session_) return wants(bus_, events);
+        // The set is changed only when what a bus waits for does: an idle tick makes no call.
         short e = 0;
         for (sd_bus* b : {session_, bus_}) {
             const int fd = wants(b, e);
             if (fd < 0) continue;
+            auto [it, fresh] = watched_.try_emplace(fd, e);
+            if (!fresh && it->second == e) continue;
+            it->second = e;
             epoll_event ev{};
             ev.events = static_cast<uint32_t>(e);
             ev.data.fd = fd;
@@ -896,7 +903,8 @@ class AtspiBridge final : public AccessibilityBridge {
     sd_bus* bus_ = nullptr;      // the accessibility bus, while we are on it
     sd_bus* session_ = nullptr;  // the session bus, when it decides
     int epoll_ = -1;
-    int asked_ = 0;  // status replies still to come
+    std::map<int, short> watched_;  // what the epoll set waits for, by descriptor
+    int asked_ = 0;                 // status replies still to come
     bool askAgain_ = false;
     bool enabled_ = false;
     const char* unique_ = nullptr;
