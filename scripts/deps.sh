@@ -11,6 +11,8 @@ pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev 
       libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file
       # the desktops the end-to-end tests run on, and what they use there
       fluxbox icewm xfwm4 i3 awesome jwm fvwm bspwm herbstluftwm dbus-daemon xterm x11-apps
+      # a panel that keeps room for itself at the bottom of the screen
+      tint2
       # keyboard layouts and monitors changed while a program runs, and twm
       x11-xkb-utils x11-xserver-utils twm
       # the virtual pointer headless sway is given

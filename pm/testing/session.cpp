@@ -75,6 +75,8 @@ Session::Session(Options options) : impl_(new Impl) {
     m.s->cx = options.cx;
     m.s->cy = options.cy;
     m.s->monitors = options.monitors;
+    m.s->workAreas = options.workAreas;
+    m.s->dialogFrame = options.dialogFrame;
     m.s->cells = options.cells;
     m.s->scale = options.scale;
     m.clock = std::make_shared<VirtualClock>(options.limitMs);
@@ -192,6 +194,12 @@ void Session::setDisplay(int cx, int cy, std::vector<Monitor> monitors) {
     e.x = cx;
     e.y = cy;
     e.monitors = std::move(monitors);
+    impl_->push(e);
+}
+
+void Session::setWorkAreas(std::vector<Monitor> areas) {
+    RawEvent e{RawEvent::WorkArea};
+    e.monitors = std::move(areas);
     impl_->push(e);
 }
 

@@ -30,6 +30,8 @@ struct Options {
     int cx = 1024;  // the screen
     int cy = 768;
     std::vector<Monitor> monitors;         // the primary one first; none: the whole screen
+    std::vector<Monitor> workAreas;        // the usable part of each monitor; none: all
+    Frame dialogFrame;                     // what the window manager adds around a dialog
     int freeTimers = 32;                   // how many WinStartTimer calls can succeed
     uint64_t bootMsAtStart = 600000;       // QSV_MS_COUNT at virtual time 0
     int64_t limitMs = 24LL * 3600 * 1000;  // virtual time after which the run is ended
@@ -89,6 +91,8 @@ class Session {
     void focusTop(HWND top, bool gained);  // the window manager gave or took the focus
     // The monitors change (one unplugged, the screen resized); none: the whole screen.
     void setDisplay(int cx, int cy, std::vector<Monitor> monitors);
+    // The window manager's work area changes (a panel comes, goes or grows).
+    void setWorkAreas(std::vector<Monitor> areas);
     // The user set the window manager's state of top (MGS_*: above, below, sticky).
     void setManagerState(HWND top, ULONG flags);
     // The state top was first shown with.

@@ -146,6 +146,20 @@ RECTL KeepOnScreen(RECTL r, const RECTL& display) {
     return RECTL{x, y, x + cx, y + cy};
 }
 
+RECTL DialogDisplay(HWND dlg, LONG x, LONG y, LONG cx, LONG cy) {
+    Driver& d = CurrentDriver();
+    IRect mons[16], areas[16];
+    const int n = std::clamp(d.monitors(mons, 16), 0, 16);
+    IRect area{0, 0, d.screenWidth(), d.screenHeight()};
+    if (n > 0) {
+        const int i = MonitorOf(mons, n, x, y, cx, cy);
+        area = mons[i];
+        if (d.workAreas(areas, 16) == n) area = UsablePart(area, areas[i]);
+    }
+    area = InsideFrame(area, d.frameExtents(dlg));
+    return RECTL{area.x, area.y, area.x + area.cx, area.y + area.cy};
+}
+
 HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id) {
     ForgetDestroyed();
     if (owner == HWND_DESKTOP) owner = NULLHANDLE;
@@ -168,10 +182,8 @@ void PlaceDialog(HWND dlg, POINTL pt) {
     Window* w = Find(dlg);
     if (!w) return;
     // On the monitor that shows most of it (or the nearest), not across two; no larger
-    // than that monitor: what does not fit there scrolls.
-    RECTL display{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
-                  WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
-    WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, pt.x, pt.y, w->cx, w->cy, &display);
+    // than the room it has there: what does not fit scrolls.
+    const RECTL display = DialogDisplay(dlg, pt.x, pt.y, w->cx, w->cy);
     const LONG top = pt.y + w->cy;
     FitDialogView(dlg, display);
     if (!(w = Find(dlg))) return;
@@ -186,9 +198,7 @@ void PlaceDialog(HWND dlg, POINTL pt) {
 void RefitDialog(HWND dlg) {
     Window* w = Find(dlg);
     if (!w || w->parent != HWND_DESKTOP) return;
-    RECTL display{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
-                  WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
-    WinQueryDisplayRect(HWND_DESKTOP, QDR_WINDOW, w->x, w->y, w->cx, w->cy, &display);
+    const RECTL display = DialogDisplay(dlg, w->x, w->y, w->cx, w->cy);
     const POINTL size = FittedDialogSize(dlg, display);
     if (size.x == w->cx && size.y == w->cy) return;  // it fits as it is
     const LONG left = w->x, top = w->y + w->cy;

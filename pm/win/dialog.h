@@ -41,6 +41,10 @@ DialogUnits UnitsOf(HWND hwnd);
 // screen pixels); one larger than the monitor keeps its left and top edges visible (title
 // bar first).
 RECTL KeepOnScreen(RECTL r, const RECTL& display);
+// The room a dialog at (x, y) of cx by cy has: the usable part (clear of panels) of the
+// monitor that shows most of it, else of the nearest, less the frame the window manager
+// puts around the dialog where it decorates it itself.
+RECTL DialogDisplay(HWND dlg, LONG x, LONG y, LONG cx, LONG cy);
 
 // How a dialog's client area shows its page (dialog_view.h).
 struct DialogView {

@@ -48,6 +48,30 @@ inline IRect Unite(IRect a, IRect b) {
     return IRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// What a window manager adds around a window of ours: its own border and title bar.
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Extents&) const = default;
+};
+
+// The part of a monitor that windows may take: where the manager's work area (the screen
+// less its panels and docks) leaves it. A work area that misses the monitor altogether
+// leaves all of it: such a manager counts one monitor's area, not this one's.
+inline IRect UsablePart(IRect monitor, IRect workArea) {
+    const IRect r = Intersect(monitor, workArea);
+    return Empty(r) ? monitor : r;
+}
+
+// Where a window may stand so that the manager's frame around it keeps within area as
+// well. Extents beyond a quarter of the area are no decoration but a manager's fault,
+// and count for that quarter.
+inline IRect InsideFrame(IRect area, Extents e) {
+    const int qx = std::max(area.cx, 0) / 4, qy = std::max(area.cy, 0) / 4;
+    const int l = std::clamp(e.left, 0, qx), r = std::clamp(e.right, 0, qx);
+    const int t = std::clamp(e.top, 0, qy), b = std::clamp(e.bottom, 0, qy);
+    return IRect{area.x + l, area.y + b, area.cx - l - r, area.cy - t - b};
+}
+
 inline IRect FromRectl(const RECTL& r) {
     return IRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
@@ -153,6 +177,9 @@ class InputSink {
     virtual void exposed(HWND top) = 0;  // contents lost: repaint all of it
     // The monitors or the screen's size changed (positions already reported by moved).
     virtual void displayChanged() = 0;
+    // The room dialogs may take changed: the work area (a panel came, went or grew), or
+    // the frame the manager put around top; NULLHANDLE: every dialog's.
+    virtual void usableAreaChanged(HWND top) { (void)top; }
     virtual void quit() = 0;  // end the program through its normal teardown (signal, lost display)
     // The session's accessibility bus is at address, or is gone (empty address).
     virtual void accessibilityBus(const char* address) { (void)address; }
@@ -174,6 +201,15 @@ class Driver {
         if (max < 1) return 0;
         out[0] = IRect{0, 0, screenWidth(), screenHeight()};
         return 1;
+    }
+    // The usable part of each monitor (UsablePart), in the order and number monitors()
+    // gives them: clear of the panels and docks the window manager keeps room for.
+    virtual int workAreas(IRect* out, int max) { return monitors(out, max); }
+    // The frame the window manager adds around top, where it decorates it itself; before
+    // top is first shown, the manager's estimate.
+    virtual Extents frameExtents(HWND top) {
+        (void)top;
+        return {};
     }
     virtual FontInfo font() { return {}; }
     virtual int textWidth(const char* /*cp437*/, int len) { return len * font().aveCharWidth; }

@@ -96,6 +96,36 @@ void KeepFrameWhole(LONG& x, LONG& y, LONG cx, LONG cy) {
 
 }  // namespace
 
+namespace pm {
+
+int MonitorOf(const IRect* mons, int n, LONG x, LONG y, LONG cx, LONG cy) {
+    // Sums in 64 bits: the window may stand anywhere a LONG reaches.
+    const int64_t x0 = x, y0 = y, x1 = x0 + std::max<LONG>(cx, 0), y1 = y0 + std::max<LONG>(cy, 0);
+    int best = 0;
+    int64_t bestArea = 0;
+    double bestDistance = 0;
+    for (int i = 0; i < n; ++i) {
+        const IRect& m = mons[i];
+        const int64_t mx1 = int64_t{m.x} + m.cx, my1 = int64_t{m.y} + m.cy;
+        const int64_t w = std::min(x1, mx1) - std::max(x0, int64_t{m.x});
+        const int64_t h = std::min(y1, my1) - std::max(y0, int64_t{m.y});
+        const int64_t area = w > 0 && h > 0 ? w * h : 0;
+        const double dx = static_cast<double>(std::max({int64_t{m.x} - x1, x0 - mx1, int64_t{0}}));
+        const double dy = static_cast<double>(std::max({int64_t{m.y} - y1, y0 - my1, int64_t{0}}));
+        const double distance = dx * dx + dy * dy;
+        // Most shown wins; where none shows it, the nearest (the first of equals).
+        if (area > bestArea ||
+            (bestArea == 0 && area == 0 && (i == 0 || distance < bestDistance))) {
+            best = i;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace pm
+
 extern "C" {
 
 BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
@@ -198,34 +228,7 @@ BOOL APIENTRY WinQueryDisplayRect(HWND hwndDesktop, ULONG fl, LONG x, LONG y, LO
     IRect mons[16];
     const int n = std::clamp(CurrentDriver().monitors(mons, 16), 0, 16);
     if (n == 0) return FALSE;
-    int best = 0;
-    if (fl == QDR_WINDOW) {
-        // Sums in 64 bits: the window may stand anywhere a LONG reaches.
-        const int64_t x0 = x, y0 = y, x1 = x0 + std::max<LONG>(cx, 0),
-                      y1 = y0 + std::max<LONG>(cy, 0);
-        int64_t bestArea = 0;
-        double bestDistance = 0;
-        for (int i = 0; i < n; ++i) {
-            const IRect& m = mons[i];
-            const int64_t mx1 = int64_t{m.x} + m.cx, my1 = int64_t{m.y} + m.cy;
-            const int64_t w = std::min(x1, mx1) - std::max(x0, int64_t{m.x});
-            const int64_t h = std::min(y1, my1) - std::max(y0, int64_t{m.y});
-            const int64_t area = w > 0 && h > 0 ? w * h : 0;
-            const double dx =
-                static_cast<double>(std::max({int64_t{m.x} - x1, x0 - mx1, int64_t{0}}));
-            const double dy =
-                static_cast<double>(std::max({int64_t{m.y} - y1, y0 - my1, int64_t{0}}));
-            const double distance = dx * dx + dy * dy;
-            // Most shown wins; where none shows it, the nearest (the first of equals).
-            if (area > bestArea ||
-                (bestArea == 0 && area == 0 && (i == 0 || distance < bestDistance))) {
-                best = i;
-                bestArea = area;
-                bestDistance = distance;
-            }
-        }
-    }
-    const IRect& m = mons[best];
+    const IRect& m = mons[fl == QDR_WINDOW ? MonitorOf(mons, n, x, y, cx, cy) : 0];
     *prclDisplay = RECTL{m.x, m.y, m.x + m.cx, m.y + m.cy};
     return TRUE;
 }

@@ -234,6 +234,16 @@ class CoreInput final : public InputSink {
         }
     }
 
+    // Dialogs (not frames, which keep to their monitors by their own rules) fit
+    // themselves to the room they now have.
+    void usableAreaChanged(HWND which) override {
+        for (HWND top : Desktop().children) {
+            const Window* t = Find(top);
+            if (t && t->kind == TopKind::Dialog && (!which || which == top))
+                WinPostMsg(top, WM_DISPLAYCHANGED, MPVOID, MPVOID);
+        }
+    }
+
   private:
     static POINTL ToScreen(HWND top, int x, int y) {
         Window* t = Find(top);

@@ -80,6 +80,10 @@ bool IsShown(const Window* w);
 bool IsEnabledChain(const Window* w);
 bool IsAncestorOrSelf(HWND ancestor, HWND hwnd);
 
+// Which of n monitors shows most of a window at (x, y) of cx by cy, else the nearest
+// (WinQueryDisplayRect's QDR_WINDOW).
+int MonitorOf(const IRect* mons, int n, LONG x, LONG y, LONG cx, LONG cy);
+
 // The whole tree in creation order (for tests and reset).
 std::vector<HWND> AllWindows();
 

@@ -5,6 +5,7 @@
 
 #include "pm/win/dialog.h"
 #include "pm/win/dialog_nav.h"
+#include "pm/win/driver.h"
 #include "pm/win/static.h"
 #include "pm/win/mnemonic.h"
 
@@ -165,6 +166,42 @@ TEST(DialogPlacement, KeptOnTheScreenWithTheTitleBarFirst) {
     EXPECT_EQ(u.y(102), 242);
     EXPECT_EQ(u.x(-15), -26);  // integer division towards zero
     EXPECT_EQ(u.y(-112), -266);
+}
+
+// The room a dialog has on a monitor: the part of it the manager's work area leaves
+// (panels and docks kept clear), less the frame the manager puts around the dialog.
+TEST(DialogPlacement, TheRoomIsTheMonitorInTheWorkAreaLessTheManagersFrame) {
+    using pm::Extents;
+    using pm::IRect;
+    const IRect left{0, 0, 1024, 768}, right{1024, 0, 1280, 1024};
+    struct Case {
+        IRect monitor, workArea;
+        Extents frame;
+        IRect want;
+    } cases[] = {
+        // No panel, no decoration: the whole monitor, as ever.
+        {left, left, {}, left},
+        // A panel 30 high along the bottom (tint2), one along the top.
+        {{0, 0, 640, 480}, {0, 30, 640, 450}, {}, {0, 30, 640, 450}},
+        {left, {0, 0, 1024, 740}, {}, {0, 0, 1024, 740}},
+        // The work area spans both monitors less a dock on the left of the left one:
+        // each monitor keeps its own part of it.
+        {left, {48, 0, 2256, 1024}, {}, {48, 0, 976, 768}},
+        {right, {48, 0, 2256, 1024}, {}, right},
+        // A work area that misses the monitor (one monitor's only): all of it.
+        {right, {0, 0, 1024, 768}, {}, right},
+        // A title bar of 22 and borders of 4 from the manager, inside the work area.
+        {{0, 0, 640, 480}, {0, 30, 640, 450}, {4, 4, 22, 4}, {4, 34, 632, 424}},
+        // Extents past a quarter of the room count as a quarter; negative ones as none.
+        {{0, 0, 640, 480}, {0, 0, 640, 480}, {-5, 0, 400, 0}, {0, 0, 640, 360}},
+    };
+    for (const Case& c : cases) {
+        const IRect r = pm::InsideFrame(pm::UsablePart(c.monitor, c.workArea), c.frame);
+        EXPECT_EQ(r.x, c.want.x);
+        EXPECT_EQ(r.y, c.want.y);
+        EXPECT_EQ(r.cx, c.want.cx);
+        EXPECT_EQ(r.cy, c.want.cy);
+    }
 }
 
 }  // namespace

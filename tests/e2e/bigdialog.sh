@@ -2,13 +2,34 @@
 # A dialog larger than the monitor: TARVEL's Help is 690 by 509 pixels at 96 dpi, 1380 by
 # 960 at 192. On a smaller monitor it keeps to the screen with its OK in view; the wheel
 # scrolls it to its first line and back, and a click on OK (real input, XTEST) closes it.
-# Usage: bigdialog.sh tarvel|zolm WIDTHxHEIGHT DPI   (BUILD_DIR in the environment)
-E2E_NEEDS=convert
+# With "panel", tint2 as Debian ships it runs along the bottom of the screen: Help then
+# keeps to the window manager's work area, its OK wholly above the panel.
+# Usage: bigdialog.sh tarvel|zolm WIDTHxHEIGHT DPI [panel]   (BUILD_DIR in the environment)
+panel=${4:-}
+E2E_NEEDS="convert${panel:+ tint2}"
 source "$(dirname "$0")/lib.sh"
 size=$2 dpi=$3
 E2E_XRDB="Xft.dpi: $dpi" e2e_start_x "$size"
 prog_setup "$1"
-tag="$PROG-help-$size-${dpi}dpi"
+tag="$PROG-help-$size-${dpi}dpi${panel:+-panel}"
+
+# The work area of the current desktop (X coordinates): sets WA_X WA_Y WA_W WA_H.
+work_area() {
+  local desk areas
+  desk=$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')
+  areas=$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ' ')
+  IFS=, read -r -a areas <<<"$areas"
+  local i=$((4 * ${desk:-0}))
+  WA_X=${areas[i]:-0} WA_Y=${areas[i + 1]:-0} WA_W=${areas[i + 2]:-$SCREEN_W} WA_H=${areas[i + 3]:-$SCREEN_H}
+}
+if [ -n "$panel" ]; then
+  tint2 >"$WORK/tint2.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  panel_up() { work_area; [ "$WA_H" -lt "$SCREEN_H" ]; }
+  wait_for 20 panel_up || fail "tint2 keeps no room for itself: $(tail -n3 "$WORK/tint2.log")"
+fi
+work_area
+note "work area $WA_X,$WA_Y, $WA_W by $WA_H"
 
 start_prog
 wait_figure
@@ -22,8 +43,9 @@ wait_dialog "$help"
 HELP=$DLG
 win_geometry "$HELP"
 note "Help at $GX,$GY, $GW by $GH on $SCREEN_W by $SCREEN_H"
-[ "$GX" -ge 0 ] && [ "$GY" -ge 0 ] && [ $((GX + GW)) -le "$SCREEN_W" ] && [ $((GY + GH)) -le "$SCREEN_H" ] ||
-  fail "Help ($GW by $GH at $GX,$GY) is not wholly on the $SCREEN_W by $SCREEN_H screen"
+[ "$GX" -ge "$WA_X" ] && [ "$GY" -ge "$WA_Y" ] && [ $((GX + GW)) -le $((WA_X + WA_W)) ] &&
+  [ $((GY + GH)) -le $((WA_Y + WA_H)) ] ||
+  fail "Help ($GW by $GH at $GX,$GY) is not wholly in the work area ($WA_W by $WA_H at $WA_X,$WA_Y)"
 
 # The default button, found on the screen by its outline's colour: sets OK_X OK_Y.
 default_button() {
@@ -34,10 +56,11 @@ default_button() {
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
   [ "$w" -gt 10 ] && [ "$h" -gt 5 ] || return 1
-  OK_X=$((x + w / 2)) OK_Y=$((y + h / 2))
+  OK_X=$((x + w / 2)) OK_Y=$((y + h / 2)) OK_BOTTOM=$((y + h))
 }
 default_button || fail "no default button shows on the screen"
 note "OK at $OK_X,$OK_Y"
+[ "$OK_BOTTOM" -le $((WA_Y + WA_H)) ] || fail "OK reaches down to $OK_BOTTOM, below the work area"
 shot "$tag"
 
 # The wheel over the text, up to the top: the picture changes, and OK leaves the view.

@@ -328,6 +328,50 @@ TEST_F(BigDialog, MovedToASmallerMonitorHelpFitsItselfToItAndBack) {
     EXPECT_TRUE(closed_);
 }
 
+// With a panel along the bottom of the monitor and a manager that puts a title bar and
+// borders of its own around dialogs, Help keeps itself and that frame clear of the panel,
+// its OK in view and clickable; when the panel goes, TARVEL's, taller than the room,
+// takes the room it leaves.
+TEST_F(BigDialog, HelpKeepsClearOfAPanelAndLeavesRoomForTheManagersFrame) {
+    Options o;
+    o.cx = 640;
+    o.cy = 480;
+    o.workAreas = {{0, 30, 640, 450}};
+    o.dialogFrame = {4, 4, 22, 4};
+    Session s(o);
+    HWND help = NULLHANDLE;
+    RECTL at{}, after{};
+    bool okShown = false, okShownAfter = false;
+    Script script(s);
+    script.then([&] { harness::ChooseFromSystemMenu(s, 'o'); })
+        .then([&] { s.typeChar('h'); })
+        .then([&] {
+            help = Opened(s, IDD_HELP);
+            at = s.screenRect(help);
+            okShown = Shows(s, help, WinWindowFromID(help, DID_OK));
+            s.setWorkAreas({});
+        })
+        .then([&] {
+            after = s.screenRect(help);
+            okShownAfter = Shows(s, help, WinWindowFromID(help, DID_OK));
+        })
+        .clickOkAndEnd(IDD_HELP, closed_);
+    EXPECT_EQ(PROGRAM_MAIN(), 0);
+
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(Holds(RECTL{4, 34, 636, 458}, at))
+        << at.xLeft << "," << at.yBottom << " " << at.xRight << "," << at.yTop;
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(Holds(RECTL{4, 4, 636, 458}, after))
+        << after.xLeft << "," << after.yBottom << " " << after.xRight << "," << after.yTop;
+    if (IsTarvel()) {  // taller than the room: all of it taken, before and after
+        EXPECT_EQ(at.yBottom, 34);
+        EXPECT_EQ(after.yBottom, 4);
+    }
+    EXPECT_TRUE(okShownAfter);
+    EXPECT_TRUE(closed_);
+}
+
 // Held down, an arrow of the bar scrolls on, after a pause, until it is released: from
 // the top to where OK shows within a second.
 TEST_F(BigDialog, AnArrowHeldDownScrollsOn) {

@@ -26,6 +26,11 @@ struct Monitor {
     int x, y, cx, cy;
 };
 
+// What a window manager adds around a window: its border and title bar.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 // One drawing operation, recorded for tests that check what was (not) drawn, in the
 // top-level window's coordinates (y up) and only when some of it falls inside the clip.
 // Fill: the (clipped) rectangle. Line: from (x, y) to (cx, cy), both ends drawn.

@@ -181,6 +181,10 @@ void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {
             s.monitors = e.monitors;
             sink.displayChanged();
             return;
+        case RawEvent::WorkArea:
+            s.workAreas = e.monitors;
+            sink.usableAreaChanged(NULLHANDLE);
+            return;
     }
 }
 
@@ -228,6 +232,23 @@ int HeadlessDriver::monitors(IRect* out, int max) {
     for (const Monitor& m : s_->monitors)
         if (n < max) out[n++] = IRect{m.x, m.y, m.cx, m.cy};
     return n;
+}
+
+int HeadlessDriver::workAreas(IRect* out, int max) {
+    const int n = monitors(out, max);
+    if (s_->workAreas.size() != static_cast<size_t>(n)) return n;
+    for (int i = 0; i < n; ++i) {
+        const Monitor& a = s_->workAreas[static_cast<size_t>(i)];
+        out[i] = UsablePart(out[i], IRect{a.x, a.y, a.cx, a.cy});
+    }
+    return n;
+}
+
+Extents HeadlessDriver::frameExtents(HWND top) {
+    const TopState* t = s_->top(top);
+    if (!t || t->desc.kind != TopKind::Dialog) return {};
+    const Frame& f = s_->dialogFrame;
+    return Extents{f.left, f.right, f.top, f.bottom};
 }
 
 void HeadlessDriver::setTopState(HWND top, uint32_t flags) {

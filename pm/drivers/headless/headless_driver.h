@@ -19,7 +19,7 @@
 namespace pm::headless {
 
 struct RawEvent {
-    enum Kind { Button, Motion, Wheel, Key, Close, Move, Quit, Focus, Display } kind;
+    enum Kind { Button, Motion, Wheel, Key, Close, Move, Quit, Focus, Display, WorkArea } kind;
     int x = 0, y = 0;  // screen (Button, Motion, Move)
     int button = 0;
     bool down = false;
@@ -27,7 +27,8 @@ struct RawEvent {
     uint16_t vk = 0, ch = 0;
     uint32_t kc = 0;
     HWND top = NULLHANDLE;            // Close, Move, Focus
-    std::vector<Monitor> monitors{};  // Display: the monitors from now on (x, y: the screen's size)
+    std::vector<Monitor> monitors{};  // Display: the monitors from now on (x, y: the screen's
+                                      // size); WorkArea: the work areas from now on
 };
 
 struct TopState {
@@ -50,9 +51,11 @@ struct Screen {
     int cx = 1024, cy = 768;
     bool cells = false;  // character cells, as a terminal has; set before the driver is made
     int scale = 1;       // pixels: thin lines and the icon box grow by it (2: as at 192 dpi)
-    std::vector<Monitor> monitors;  // the primary one first; none: the whole screen
-    std::deque<RawEvent> events;    // delivered one per wait
-    std::vector<TopState> tops;     // z-order, bottom first
+    std::vector<Monitor> monitors;   // the primary one first; none: the whole screen
+    std::vector<Monitor> workAreas;  // the usable part of each monitor; none: all of them
+    Frame dialogFrame;               // what the window manager adds around a dialog
+    std::deque<RawEvent> events;     // delivered one per wait
+    std::vector<TopState> tops;      // z-order, bottom first
     std::vector<DrawOp> ops;
     int waitDepth = 0;           // waits in progress (a step may run inside one)
     HWND pressTop = NULLHANDLE;  // while a button is held its window gets the pointer
@@ -83,6 +86,8 @@ class HeadlessDriver final : public Driver {
     int screenWidth() override { return s_->cx; }
     int screenHeight() override { return s_->cy; }
     int monitors(IRect* out, int max) override;
+    int workAreas(IRect* out, int max) override;
+    Extents frameExtents(HWND top) override;
     FontInfo font() override { return font_; }
     int textWidth(const char*, int len) override { return len * font_.aveCharWidth; }
     Metrics metrics() override;

@@ -227,6 +227,22 @@ void Connection::sendToRoot(Window w, Atom type, const long (&data)[5]) const {
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
+std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type, long max) {
+    std::vector<long> out;
+    Atom got = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c.dpy(), w, prop, 0, max, False, type, &got, &format, &count, &after,
+                           &data) == Success &&
+        data && got == type && format == 32) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
 std::vector<Connection::Monitor> Connection::monitors() const {
     std::vector<Monitor> out;
     if (Dead()) return out;

@@ -107,6 +107,10 @@ class Connection {
     mutable std::map<uint32_t, unsigned long> cells_;  // colormap cells, off TrueColor
 };
 
+// A window property of 32-bit items (atoms or cardinals), at most max of them; none
+// where the window has no such property of that type.
+std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type, long max = 64);
+
 }  // namespace pm::x11
 
 #endif  // PM_DRIVERS_X11_CONNECTION_H

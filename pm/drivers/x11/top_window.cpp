@@ -43,23 +43,6 @@ void AppendIcon(std::vector<long>& out, const IconImage& icon, int cx, int cy) {
                 static_cast<long>(icon.argb[(y * icon.cy / cy) * icon.cx + x * icon.cx / cx]));
 }
 
-// A window property of 32-bit items (atoms or cardinals).
-std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type) {
-    std::vector<long> out;
-    Atom got = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(c.dpy(), w, prop, 0, 64, False, type, &got, &format, &count, &after,
-                           &data) == Success &&
-        data && got == type && format == 32) {
-        const auto* items = reinterpret_cast<const long*>(data);
-        out.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return out;
-}
-
 }  // namespace
 
 TopWindow::TopWindow(Connection& conn, Font& font, IconCache& icons, const TopSpec& spec)
@@ -93,6 +76,8 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
     attr.colormap = conn_.colormap();
     attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                       KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    // A dialog hears of the frame the window manager puts around it.
+    if (kind_ == TopKind::Dialog) attr.event_mask |= PropertyChangeMask;
     if (kind_ == TopKind::Popup) {
         mask |= CWOverrideRedirect | CWSaveUnder;
         attr.override_redirect = True;

@@ -94,6 +94,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     Display* dpy = conn_->dpy();
     atSpiBus_ = XInternAtom(dpy, "AT_SPI_BUS", False);
     XSelectInput(dpy, conn_->root(), PropertyChangeMask | StructureNotifyMask);
+    workArea_ = std::make_unique<WorkArea>(*conn_);
     bus_ = accessibilityBus();
     busPending_ = !bus_.empty();
     // Under a Wayland compositor the launcher publishes nothing on Xwayland's root: there
@@ -125,6 +126,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
 X11Driver::~X11Driver() {
     tops_.clear();
     byWindow_.clear();
+    workArea_.reset();
     icons_.reset();
     font_.reset();
     conn_.reset();
@@ -333,6 +335,11 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         return false;
     }
     if (ev.type == PropertyNotify && ev.xproperty.window == conn_->root()) {
+        if (workArea_->concerns(ev.xproperty.atom)) {
+            if (!workArea_->changed()) return false;
+            sink.usableAreaChanged(NULLHANDLE);
+            return true;
+        }
         if (ev.xproperty.atom != atSpiBus_) return false;
         std::string bus = accessibilityBus();
         if (bus == bus_) return false;
@@ -430,6 +437,20 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case ReparentNotify:
             t->noteParent(ev.xreparent.parent);
             return false;
+        case PropertyNotify: {
+            // The manager framed a dialog, or framed it otherwise: it fits itself anew.
+            // (A frame taken away as the dialog is withdrawn tells nothing.)
+            if (!workArea_->isFrameExtents(ev.xproperty.atom)) return false;
+            const std::optional<Extents> e = workArea_->extentsOf(t->window());
+            if (!e) return false;
+            const auto it = framed_.find(hwnd);
+            const Extents before = it != framed_.end() ? it->second : workArea_->dialogEstimate();
+            framed_[hwnd] = *e;
+            workArea_->noteDialogExtents(*e);
+            if (*e == before) return false;
+            sink.usableAreaChanged(hwnd);
+            return true;
+        }
         case ConfigureNotify: {
             int x = 0, y = 0;
             if (t->kind() != TopKind::Popup &&
@@ -472,6 +493,7 @@ void X11Driver::destroyTop(HWND top) {
     if (it == tops_.end()) return;
     if (it->second->window() != None) byWindow_.erase(it->second->window());
     tops_.erase(it);
+    framed_.erase(top);
 }
 
 void X11Driver::setTopRect(HWND top, IRect screenRect) {
@@ -515,6 +537,24 @@ int X11Driver::monitors(IRect* out, int max) {
         out[n++] = IRect{m.x, conn_->height() - (m.y + m.h), m.w, m.h};
     }
     return n;
+}
+
+int X11Driver::workAreas(IRect* out, int max) {
+    const int n = monitors(out, max);
+    if (!live()) return n;
+    if (const std::optional<Connection::Monitor> a = workArea_->read()) {
+        const IRect area{a->x, conn_->height() - (a->y + a->h), a->w, a->h};
+        for (int i = 0; i < n; ++i) out[i] = UsablePart(out[i], area);
+    }
+    return n;
+}
+
+Extents X11Driver::frameExtents(HWND top) {
+    TopWindow* t = find(top);
+    if (!t || t->kind() != TopKind::Dialog || !live()) return {};
+    if (auto it = framed_.find(top); it != framed_.end()) return it->second;
+    if (const std::optional<Extents> e = workArea_->extentsOf(t->window())) return *e;
+    return workArea_->dialogEstimate();
 }
 
 uint32_t X11Driver::topState(HWND top) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/work_area.h"
 #include "pm/win/driver.h"
 
 namespace pm::x11 {
@@ -56,6 +57,8 @@ class X11Driver : public Driver {
     bool startMove(HWND top, int screenX, int screenY, int button) override;
     void grab(HWND top, bool on) override;
     int monitors(IRect* out, int max) override;
+    int workAreas(IRect* out, int max) override;
+    Extents frameExtents(HWND top) override;
     uint32_t topState(HWND top) override;
     void setTopState(HWND top, uint32_t flags) override;
     void watch(int fd, short events) override;
@@ -88,6 +91,8 @@ class X11Driver : public Driver {
     std::unique_ptr<Connection> conn_;
     std::unique_ptr<Font> font_;
     std::unique_ptr<IconCache> icons_;
+    std::unique_ptr<WorkArea> workArea_;
+    std::map<HWND, Extents> framed_;  // what the manager has put around our dialogs
     std::map<HWND, std::unique_ptr<TopWindow>> tops_;
     std::map<Window, HWND> byWindow_;
     Metrics metrics_;
