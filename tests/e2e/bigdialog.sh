@@ -13,15 +13,6 @@ E2E_XRDB="Xft.dpi: $dpi" e2e_start_x "$size"
 prog_setup "$1"
 tag="$PROG-help-$size-${dpi}dpi${panel:+-panel}"
 
-# The work area of the current desktop (X coordinates): sets WA_X WA_Y WA_W WA_H.
-work_area() {
-  local desk areas
-  desk=$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')
-  areas=$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ' ')
-  IFS=, read -r -a areas <<<"$areas"
-  local i=$((4 * ${desk:-0}))
-  WA_X=${areas[i]:-0} WA_Y=${areas[i + 1]:-0} WA_W=${areas[i + 2]:-$SCREEN_W} WA_H=${areas[i + 3]:-$SCREEN_H}
-}
 if [ -n "$panel" ]; then
   tint2 >"$WORK/tint2.log" 2>&1 &
   E2E_PIDS+=("$!")

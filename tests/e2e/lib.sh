@@ -277,6 +277,25 @@ win_geometry() {
     /Height:/ {print "GH=" $NF}')"
 }
 
+# The work area of the current desktop (X coordinates), the screen less the panels the
+# window manager keeps room for: sets WA_X WA_Y WA_W WA_H.
+work_area() {
+  local desk areas
+  desk=$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')
+  areas=$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ' ')
+  IFS=, read -r -a areas <<<"$areas"
+  local i=$((4 * ${desk:-0}))
+  WA_X=${areas[i]:-0} WA_Y=${areas[i + 1]:-0} WA_W=${areas[i + 2]:-$SCREEN_W} WA_H=${areas[i + 3]:-$SCREEN_H}
+}
+
+# What the window manager puts around window $1 (_NET_FRAME_EXTENTS): sets FE_L FE_R
+# FE_T FE_B, 0 where it says nothing.
+frame_extents() {
+  local e
+  e=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+  IFS=, read -r FE_L FE_R FE_T FE_B <<<"${e:-0,0,0,0}"
+}
+
 # The window that holds $1 just below the root: the window manager's frame, or $1 itself.
 toplevel_of() {
   local w=$1 root parent

@@ -23,11 +23,15 @@ expect_placed() {  # dialog owner x_du y_du
   else win_geometry "$2"; ox=$GX; oy=$((GY + GH)); fi
   win_geometry "$1"
   local ex=$((ox + $3 * AVE / 4)) ey=$((oy - $4 * CHARH / 8))
-  # kept on the screen
-  [ "$ex" -gt $((SCREEN_W - GW)) ] && ex=$((SCREEN_W - GW))
-  [ "$ex" -lt 0 ] && ex=0
-  [ "$ey" -gt "$SCREEN_H" ] && ey=$SCREEN_H
-  [ "$ey" -lt "$GH" ] && ey=$GH
+  # kept to the work area (clear of panels) with the manager's frame around it
+  work_area
+  frame_extents "$1"
+  local left=$((WA_X + FE_L)) right=$((WA_X + WA_W - FE_R))
+  local top=$((WA_Y + FE_T)) bottom=$((WA_Y + WA_H - FE_B))
+  [ "$ex" -gt $((right - GW)) ] && ex=$((right - GW))
+  [ "$ex" -lt "$left" ] && ex=$left
+  [ "$ey" -gt "$bottom" ] && ey=$bottom
+  [ "$ey" -lt $((top + GH)) ] && ey=$((top + GH))
   local dx=$((GX - ex)) dy=$((GY + GH - ey))
   if [ -n "$E2E_PLACES_DIALOGS" ]; then
     note "$E2E_WM placed the dialog at $GX,$((GY + GH)), the template at $ex,$ey"
