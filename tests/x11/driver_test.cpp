@@ -50,6 +50,7 @@ struct Recorder : InputSink {
     void exposed(HWND) override {}
     void quit() override { events.push_back("quit"); }
     void displayChanged() override { events.push_back("display"); }
+    void usableAreaChanged(HWND top) override { events.push_back("usable " + std::to_string(top)); }
 };
 
 class X11DriverTest : public ::testing::Test {
@@ -669,6 +670,76 @@ TEST_F(X11DriverTest, ChangesOfTheScreenAndItsMonitorsAreTold) {
     EXPECT_EQ(sink_.events, (std::vector<std::string>{"moved 100,100", "display"}));
     EXPECT_EQ(driver_->screenHeight(), 500);
     EXPECT_EQ(driver_->screenWidth(), 800);
+}
+
+// The room of dialogs, as a manager publishes it: the work area of the current desktop
+// (a panel along the bottom, then the top, then another desktop), met with the monitor,
+// and the frame the manager puts around a dialog; each change is told once.
+TEST_F(X11DriverTest, TheWorkAreaOfTheCurrentDesktopAndADialogsFrameAreFollowed) {
+    const Window root = DefaultRootWindow(peer_);
+    auto cardinals = [&](Window w, const char* name, std::vector<long> v) {
+        XChangeProperty(peer_, w, XInternAtom(peer_, name, False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(v.data()), static_cast<int>(v.size()));
+        XFlush(peer_);
+    };
+    auto told = [&](const std::string& what) {
+        pump(1000, [&] { return !sink_.events.empty(); });
+        pump(50, [] { return false; });  // and nothing more
+        const bool once = sink_.events == std::vector<std::string>{what};
+        sink_.events.clear();
+        return once;
+    };
+    auto area = [&] {
+        IRect a[4];
+        EXPECT_EQ(driver_->workAreas(a, 4), 1);
+        return std::to_string(a[0].x) + "," + std::to_string(a[0].y) + " " +
+               std::to_string(a[0].cx) + "x" + std::to_string(a[0].cy);
+    };
+    EXPECT_EQ(area(), "0,0 800x600");  // no manager: all of it
+
+    sink_.events.clear();
+    cardinals(root, "_NET_CURRENT_DESKTOP", {1});
+    cardinals(root, "_NET_WORKAREA", {0, 0, 800, 600, 0, 0, 800, 570});
+    EXPECT_TRUE(told("usable 0"));
+    EXPECT_EQ(area(), "0,30 800x570");
+    cardinals(root, "_NET_WORKAREA", {0, 0, 800, 600, 0, 40, 800, 560});
+    EXPECT_TRUE(told("usable 0"));
+    EXPECT_EQ(area(), "0,0 800x560");
+    cardinals(root, "_NET_CURRENT_DESKTOP", {0});
+    EXPECT_TRUE(told("usable 0"));
+    EXPECT_EQ(area(), "0,0 800x600");
+
+    constexpr HWND kDialog = 9;
+    TopSpec spec;
+    spec.kind = TopKind::Dialog;
+    spec.owner = kTop;
+    spec.program = "probe";
+    spec.rect = IRect{100, 100, 200, 100};
+    driver_->createTop(kDialog, spec);
+    const Extents none = driver_->frameExtents(kDialog);  // no manager to ask
+    EXPECT_EQ(none, Extents{});
+    const Window frame = win_;
+    driver_->showTop(kDialog, true);
+    Window dialog = None;
+    pump(500, [&] {
+        Window r = None, parent = None, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(peer_, root, &r, &parent, &kids, &n);
+        for (unsigned i = 0; i < n; ++i)
+            if (kids[i] != frame && viewable(kids[i])) dialog = kids[i];
+        if (kids) XFree(kids);
+        return dialog != None;
+    });
+    ASSERT_NE(dialog, None);
+    sink_.events.clear();
+    cardinals(dialog, "_NET_FRAME_EXTENTS", {4, 4, 22, 4});
+    EXPECT_TRUE(told("usable 9"));
+    const Extents framed = driver_->frameExtents(kDialog);
+    EXPECT_EQ(framed, (Extents{4, 4, 22, 4}));
+    cardinals(dialog, "_NET_FRAME_EXTENTS", {4, 4, 22, 4});  // the same again: nothing new
+    pump(100, [] { return false; });
+    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_EQ(driver_->frameExtents(kTop), Extents{});  // frames keep their own rules
 }
 
 }  // namespace
