@@ -119,13 +119,16 @@ wait_for("the figure as the frame's name", lambda: frame.name not in ("", "Time 
 wait_for("the frame's name to be its title", lambda: frame.name == x_title())
 print("# application %r (toolkit %s), frame %r" % (a.name, tk, frame.name))
 
-# The figure is announced only when the title changes: ticks that leave it as it is say nothing.
+# The figure is announced only when the title changes: ticks that leave it as it is say
+# nothing. ZOLM's figure may change and change back meanwhile, so each announcement must
+# bring a name other than the one before it.
 mark = len(events)
 title = frame.name
 pump(2.5)
-renames = [e for e in events[mark:] if e[0] == "object:property-change:accessible-name"]
-if x_title() == title and renames:
-    fail("the name was announced %d times while the title stayed %r" % (len(renames), title))
+heard = [title] + [e[3] for e in events[mark:] if e[0] == "object:property-change:accessible-name"]
+repeats = [n for (n, before) in zip(heard[1:], heard) if n == before]
+if repeats:
+    fail("the name was announced again unchanged: %r" % heard)
 
 # The system menu: a menu of items named without their tildes, the revised entries last.
 menu = children(frame)[0]
