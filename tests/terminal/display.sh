@@ -7,8 +7,10 @@
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
 
-# A display number nobody serves.
-n=55
+# A display number nobody serves, now or while the test runs: a server that picks its own
+# number (Xvfb -displayfd, as every other test starts one) takes the first free one below
+# 59536, so one free above that stays free.
+n=60055
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 gone=":$n"
 
