@@ -80,7 +80,7 @@ void BackBuffer::present(bool shown) {
         XCopyArea(conn_.dpy(), pixmap_, window_, copyGc_, r.x, r.y, r.width, r.height, r.x + ox_,
                   r.y + oy_);
     }
-    conn_.flush();
+    conn_.flush(window_);
 }
 
 // Copies go through a GC of their own that never clips, so the drawing GC keeps its clip.

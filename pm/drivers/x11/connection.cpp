@@ -99,7 +99,12 @@ Connection::Connection(Display* dpy)
                            "_NET_WM_STATE_SKIP_TASKBAR",
                            "_NET_WM_STATE_SKIP_PAGER",
                            "_NET_WM_DESKTOP",
-                           "PM_TIMESTAMP"};
+                           "PM_TIMESTAMP",
+                           "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP",
+                           "_NET_FRAME_EXTENTS",
+                           "_NET_REQUEST_FRAME_EXTENTS",
+                           "AT_SPI_BUS"};
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
     static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
     Atom got[kCount] = {};
@@ -126,7 +131,12 @@ Connection::Connection(Display* dpy)
                            &atoms_.netWmStateSkipTaskbar,
                            &atoms_.netWmStateSkipPager,
                            &atoms_.netWmDesktop,
-                           &atoms_.timestamp};
+                           &atoms_.timestamp,
+                           &atoms_.netWorkarea,
+                           &atoms_.netCurrentDesktop,
+                           &atoms_.netFrameExtents,
+                           &atoms_.netRequestFrameExtents,
+                           &atoms_.atSpiBus};
     for (int i = 0; i < kCount; ++i) *slots[i] = got[i];
 
     if (const char* rms = XResourceManagerString(dpy_)) db_ = XrmGetStringDatabase(rms);
@@ -280,10 +290,29 @@ std::vector<Connection::Monitor> Connection::monitors() const {
     return out;
 }
 
-void Connection::flush() {
+void Connection::flush(Window own) {
     if (Dead()) return;
+    if (own != None) settle(own);
     XFlush(dpy_);
     noteRead();
+}
+
+// Xlib keeps the request of the last reply on its books until the server sends anything
+// later, and until then every flush reads the connection twice. A window that is left
+// alone may hear nothing more for its whole life, so a reply that came after the last
+// event is followed, once, by a message to a window of our own, which the server sends
+// straight back (an event with no mask goes to the window's creator alone) and the
+// window's handling passes over.
+void Connection::settle(Window own) {
+    const unsigned long read = LastKnownRequestProcessed(dpy_);
+    if (read <= lastEvent_ || read == settled_) return;
+    settled_ = read;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = own;
+    ev.xclient.message_type = atoms_.timestamp;
+    ev.xclient.format = 32;
+    XSendEvent(dpy_, ev.xclient.window, False, NoEventMask, &ev);
 }
 
 bool Connection::unflushed() const {
@@ -309,7 +338,10 @@ Time Connection::serverTime() {
     // leave the caller to notice it.
     for (int i = 0; i < 200 && !Dead(); ++i) {
         XEvent ev;
-        if (XCheckWindowEvent(dpy_, clock_, PropertyChangeMask, &ev)) return ev.xproperty.time;
+        if (XCheckWindowEvent(dpy_, clock_, PropertyChangeMask, &ev)) {
+            noteEvent(ev);
+            return ev.xproperty.time;
+        }
         pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
         poll(&fd, 1, 10);
     }

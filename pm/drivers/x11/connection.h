@@ -27,7 +27,8 @@ struct Atoms {
         netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeDropdownMenu,
         netSupported, netWmMoveresize, netActiveWindow, netWmUserTime, netWmState, netWmStateAbove,
         netWmStateBelow, netWmStateSticky, netWmStateSkipTaskbar, netWmStateSkipPager, netWmDesktop,
-        timestamp;
+        timestamp, netWorkarea, netCurrentDesktop, netFrameExtents, netRequestFrameExtents,
+        atSpiBus;
 };
 
 class Connection {
@@ -57,12 +58,16 @@ class Connection {
     bool dead() const;
 
     // Sends what Xlib holds. Xlib reads the connection after it writes (xcb takes in what
-    // arrives while it writes), so its queue then holds every event that came.
-    void flush();
+    // arrives while it writes), so its queue then holds every event that came. own, a
+    // window of ours, is where a message to ourselves may go (see settle).
+    void flush(Window own = None);
     // Whether a request has been made since the last flush or read of the connection.
     bool unflushed() const;
     // Notes that all requests so far have been sent and the connection read after them.
     void noteRead();
+    // Notes an event taken from Xlib's queue (its serial: the last request the server had
+    // done when it sent the event).
+    void noteEvent(const XEvent& ev) { lastEvent_ = ev.xany.serial; }
 
     unsigned long pixel(uint32_t rgb) const;
     const XftColor* xftColor(uint32_t rgb);
@@ -103,6 +108,9 @@ class Connection {
     XrmDatabase db_ = nullptr;
     unsigned long readAfter_ = 0;  // the next request when the connection was last read
     Window clock_ = None;          // an unmapped window whose property changes tell the time
+    unsigned long lastEvent_ = 0;  // the serial of the last event taken from the queue
+    unsigned long settled_ = 0;    // the last reply followed by a message to ourselves
+    void settle(Window own);
     std::map<uint32_t, XftColor> colours_;
     mutable std::map<uint32_t, unsigned long> cells_;  // colormap cells, off TrueColor
 };

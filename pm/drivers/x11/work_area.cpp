@@ -7,15 +7,12 @@
 
 namespace pm::x11 {
 
-WorkArea::WorkArea(Connection& conn) : conn_(conn) {
-    const char* names[] = {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_FRAME_EXTENTS",
-                           "_NET_REQUEST_FRAME_EXTENTS"};
-    Atom got[4] = {};
-    XInternAtoms(conn_.dpy(), const_cast<char**>(names), 4, False, got);
-    workArea_ = got[0];
-    currentDesktop_ = got[1];
-    frameExtents_ = got[2];
-    requestFrameExtents_ = got[3];
+WorkArea::WorkArea(Connection& conn)
+    : conn_(conn),
+      workArea_(conn.atoms().netWorkarea),
+      currentDesktop_(conn.atoms().netCurrentDesktop),
+      frameExtents_(conn.atoms().netFrameExtents),
+      requestFrameExtents_(conn.atoms().netRequestFrameExtents) {
     last_ = read();
 }
 
@@ -75,12 +72,14 @@ Extents WorkArea::dialogEstimate() {
     bool answered = false;
     for (int i = 0; i < 10 && !answered && !conn_.dead(); ++i) {
         XEvent ev;
-        while (!answered && XCheckTypedWindowEvent(dpy, probe, PropertyNotify, &ev))
+        while (!answered && XCheckTypedWindowEvent(dpy, probe, PropertyNotify, &ev)) {
+            conn_.noteEvent(ev);
             if (ev.xproperty.atom == frameExtents_)
                 if (std::optional<Extents> e = extentsOf(probe)) {
                     estimate_ = *e;
                     answered = true;
                 }
+        }
         pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
         if (!answered) poll(&fd, 1, 10);
     }

@@ -92,7 +92,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     // size, and a change of its monitors or of Xinerama's heads comes with a
     // ConfigureNotify of the root).
     Display* dpy = conn_->dpy();
-    atSpiBus_ = XInternAtom(dpy, "AT_SPI_BUS", False);
+    atSpiBus_ = conn_->atoms().atSpiBus;
     XSelectInput(dpy, conn_->root(), PropertyChangeMask | StructureNotifyMask);
     workArea_ = std::make_unique<WorkArea>(*conn_);
     bus_ = accessibilityBus();
@@ -298,6 +298,7 @@ bool X11Driver::drain(InputSink& sink) {
     while (live() && XPending(conn_->dpy()) > 0) {
         XEvent ev;
         XNextEvent(conn_->dpy(), &ev);
+        conn_->noteEvent(ev);
         if (ev.type == Expose) copied = true;
         if (handle(ev, sink)) delivered = true;
     }
@@ -404,6 +405,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case MotionNotify: {
             XEvent next;
             while (XCheckTypedWindowEvent(dpy, ev.xmotion.window, MotionNotify, &next)) ev = next;
+            conn_->noteEvent(ev);
             pointerRootX_ = ev.xmotion.x_root;
             pointerRootY_ = ev.xmotion.y_root;
             int x = 0, y = 0;
@@ -531,8 +533,16 @@ void X11Driver::noteUserTime(Time time) {
 
 int X11Driver::monitors(IRect* out, int max) {
     if (!live()) return Driver::monitors(out, max);
+    // The monitors last asked stand while nothing has come from the server since: no
+    // notice of a change taken in and not yet followed, none queued, nothing unread on the
+    // connection. Anything there may tell of a change, and then they are asked again.
+    pollfd fd{ConnectionNumber(conn_->dpy()), POLLIN, 0};
+    const bool known =
+        !displayDirty_ && XEventsQueued(conn_->dpy(), QueuedAlready) == 0 && poll(&fd, 1, 0) == 0;
+    const std::vector<Connection::Monitor> asked =
+        known ? std::vector<Connection::Monitor>{} : conn_->monitors();
     int n = 0;
-    for (const Connection::Monitor& m : conn_->monitors()) {
+    for (const Connection::Monitor& m : known ? monitors_ : asked) {
         if (n >= max) break;
         out[n++] = IRect{m.x, conn_->height() - (m.y + m.h), m.w, m.h};
     }
