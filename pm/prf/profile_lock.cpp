@@ -115,10 +115,24 @@ WriterQueue::Turn::~Turn() {
 
 WriterQueue::Turn WriterQueue::Wait(int timeoutMs) {
     if (fd_ < 0) return Turn(-1, true);
+    // Nearly always nobody else is writing: both bytes are taken at once, as a blocking
+    // request would take them, and no timer is needed. Only a byte held by another writer
+    // is waited for.
+    const bool queued = Lock(fd_, kQueueByte, F_WRLCK, F_OFD_SETLK);
+    if (queued && Lock(fd_, kTurnByte, F_WRLCK, F_OFD_SETLK)) {
+        Unlock(fd_, kQueueByte);
+        return Turn(fd_, true);
+    }
+    const bool held = errno == EAGAIN || errno == EACCES;
+    if (!held && queued) Unlock(fd_, kQueueByte);
+    if (!held) return Turn(-1, true);  // e.g. a file system without such locks
     Ticker ticker;
-    if (!ticker.armed()) return Turn(-1, true);
+    if (!ticker.armed()) {
+        if (queued) Unlock(fd_, kQueueByte);
+        return Turn(-1, true);
+    }
     const int64_t deadline = NowMs() + timeoutMs;
-    switch (Take(fd_, kQueueByte, deadline)) {
+    switch (queued ? Taken::Yes : Take(fd_, kQueueByte, deadline)) {
         case Taken::Yes:
             break;
         case Taken::TimedOut:
