@@ -166,18 +166,19 @@ void BackBuffer::text(int x, int baseline, const char* cp437, int len, uint32_t 
 void BackBuffer::icon(int x, int y, const IconImage& img) {
     const IconCache::Entry* e = icons_.get(img);
     if (!e) return;
-    // The mask takes the place of the clip rectangle, so copy only the part inside it.
+    // The icon's opaque rectangles take the place of the clip rectangle, so copy only the
+    // part inside it.
     const int ix = x, iy = cy_ - (y + e->cy);  // the icon's top-left in X coordinates
     const int x0 = std::max<int>(ix, clip_.x), y0 = std::max<int>(iy, clip_.y);
     const int x1 = std::min<int>(ix + e->cx, clip_.x + clip_.width);
     const int y1 = std::min<int>(iy + e->cy, clip_.y + clip_.height);
     if (x1 <= x0 || y1 <= y0) return;
     Display* dpy = conn_.dpy();
-    XSetClipMask(dpy, gc_, e->mask);
-    XSetClipOrigin(dpy, gc_, ix, iy);
+    if (e->opaque.empty()) return;
+    XSetClipRectangles(dpy, gc_, ix, iy, const_cast<XRectangle*>(e->opaque.data()),
+                       static_cast<int>(e->opaque.size()), YXBanded);
     XCopyArea(dpy, e->image, pixmap_, gc_, x0 - ix, y0 - iy, static_cast<unsigned>(x1 - x0),
               static_cast<unsigned>(y1 - y0), x0, y0);
-    XSetClipOrigin(dpy, gc_, 0, 0);
     XSetClipRectangles(dpy, gc_, 0, 0, &clip_, 1, Unsorted);
     gcClip_ = clip_;
     gcClipped_ = true;

@@ -9,10 +9,7 @@
 namespace pm::x11 {
 
 IconCache::~IconCache() {
-    for (auto& [key, e] : entries_) {
-        XFreePixmap(conn_.dpy(), e.image);
-        XFreePixmap(conn_.dpy(), e.mask);
-    }
+    for (auto& [key, e] : entries_) XFreePixmap(conn_.dpy(), e.image);
 }
 
 const IconCache::Entry* IconCache::get(const IconImage& img) {
@@ -27,28 +24,33 @@ const IconCache::Entry* IconCache::get(const IconImage& img) {
     e.cy = img.cy;
     e.image = XCreatePixmap(dpy, conn_.root(), static_cast<unsigned>(img.cx),
                             static_cast<unsigned>(img.cy), static_cast<unsigned>(conn_.depth()));
-    const int bpl = (img.cx + 7) / 8;
-    std::vector<char> bits(static_cast<size_t>(bpl * img.cy), 0);
     XImage* xi =
         XCreateImage(dpy, conn_.visual(), static_cast<unsigned>(conn_.depth()), ZPixmap, 0, nullptr,
                      static_cast<unsigned>(img.cx), static_cast<unsigned>(img.cy), 32, 0);
     if (xi) {
         xi->data = static_cast<char*>(calloc(static_cast<size_t>(xi->bytes_per_line * img.cy), 1));
         for (int y = 0; y < img.cy; ++y)
-            for (int x = 0; x < img.cx; ++x) {
-                const uint32_t p = img.argb[y * img.cx + x];
-                XPutPixel(xi, x, y, conn_.pixel(p & 0xFFFFFF));
-                if (p >> 24)
-                    bits[static_cast<size_t>(y * bpl + x / 8)] |= static_cast<char>(1 << (x % 8));
-            }
+            for (int x = 0; x < img.cx; ++x)
+                XPutPixel(xi, x, y, conn_.pixel(img.argb[y * img.cx + x] & 0xFFFFFF));
         GC gc = XCreateGC(dpy, e.image, 0, nullptr);
         XPutImage(dpy, e.image, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(img.cx),
                   static_cast<unsigned>(img.cy));
         XFreeGC(dpy, gc);
         XDestroyImage(xi);  // frees data too
     }
-    e.mask = XCreateBitmapFromData(dpy, conn_.root(), bits.data(), static_cast<unsigned>(img.cx),
-                                   static_cast<unsigned>(img.cy));
+    for (int y = 0; y < img.cy; ++y) {
+        const uint32_t* row = img.argb + y * img.cx;
+        for (int x = 0; x < img.cx;) {
+            if (!(row[x] >> 24)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < img.cx && (row[x] >> 24)) ++x;
+            e.opaque.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                          static_cast<unsigned short>(x - start), 1});
+        }
+    }
     return &(entries_[img.argb] = e);
 }
 

@@ -1,5 +1,7 @@
-// icon_cache.h - icons as server-side pixmaps with a one-bit mask, made once per decoded
-// icon (the core's icons live as long as the process) and drawn by masked copies.
+// icon_cache.h - icons as server-side pixmaps with the rectangles of their opaque pixels,
+// made once per decoded icon (the core's icons live as long as the process) and drawn by
+// copies clipped to those rectangles. The rectangles do what a one-bit mask would; a
+// bitmap would make Xlib load the cursor library to watch it.
 #ifndef PM_DRIVERS_X11_ICON_CACHE_H
 #define PM_DRIVERS_X11_ICON_CACHE_H
 
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "pm/win/driver.h"
 
@@ -18,7 +21,7 @@ class IconCache {
   public:
     struct Entry {
         Pixmap image = None;
-        Pixmap mask = None;
+        std::vector<XRectangle> opaque;  // each row's runs of opaque pixels, top to bottom
         int cx = 0, cy = 0;
     };
 
