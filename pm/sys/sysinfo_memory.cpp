@@ -103,24 +103,31 @@ Fields ParseMeminfo(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
-        const char* eol =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (!eol) eol = end;
         // Our names all start with C, M or S; of some fifty lines the others are passed
-        // over unread (a monitor parses the file every second).
+        // over unread (a monitor parses the file every second). A name is short: it is read
+        // up to its colon byte by byte, and only the rest of the line is searched.
         if (*p == 'C' || *p == 'M' || *p == 'S') {
-            const std::string_view line(p, static_cast<size_t>(eol - p));
-            const size_t colon = line.find(':');
-            const std::string_view name = line.substr(0, colon);
-            for (int k = 0; colon != std::string_view::npos && k < Fields::kCount; ++k) {
-                if (name != Fields::kNames[k]) continue;
-                auto kb = ParseKb(line.substr(colon + 1));
+            const char* colon = p;
+            while (colon < end && *colon != ':' && *colon != '\n') ++colon;
+            const std::string_view name(p, static_cast<size_t>(colon - p));
+            int k = 0;
+            while (k < Fields::kCount && name != Fields::kNames[k]) ++k;
+            p = colon;
+            if (colon < end && *colon == ':' && k < Fields::kCount) {
+                const char* eol = static_cast<const char*>(
+                    std::memchr(colon, '\n', static_cast<size_t>(end - colon)));
+                if (!eol) eol = end;
+                auto kb =
+                    ParseKb(std::string_view(colon + 1, static_cast<size_t>(eol - colon - 1)));
                 // A field given twice cannot be trusted either way.
                 if (!kb || f.kb[k]) f.garbled[k] = true;
                 f.kb[k] = kb;
+                p = eol;
             }
         }
-        p = eol == end ? end : eol + 1;
+        const char* eol =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        p = eol ? eol + 1 : end;
     }
     return f;
 }
