@@ -503,6 +503,12 @@ pointer() {
 click_dlg() {
   win_geometry "$4"
   pointer mousemove $((GX + $2 * AVE / 4)) $((GY + GH - $3 * CHARH / 8))
+  # xmonad (and at times fvwm and sway) keeps to itself a click that comes before the
+  # pointer's entering has focused the window under it: a user sees the dialog take the
+  # focus before clicking in it.
+  case "$E2E_WM" in
+    xmonad | fvwm | sway) wait_for 3 sh -c "[ \"\$(xdotool getwindowfocus)\" = $4 ]" || true ;;
+  esac
   pointer click "$1"
 }
 
