@@ -24,23 +24,23 @@ struct A11yState {
     bool ready = false;   // its descriptor was ready at the last wait
 };
 
-A11yState& S() {
+A11yState& Bridge() {
     static A11yState s;
     return s;
 }
 
 void EndBridge() {
-    if (!S().bridge) return;
-    S().bridge.reset();
-    S().address.clear();
+    if (!Bridge().bridge) return;
+    Bridge().bridge.reset();
+    Bridge().address.clear();
     if (HasDriver()) CurrentDriver().watch(-1, 0);
 }
 
 // The bridge goes with the anchor block; the factory stays with the driver.
 void ResetA11y() {
-    S().bridge.reset();
-    S().address.clear();
-    S().ready = false;
+    Bridge().bridge.reset();
+    Bridge().address.clear();
+    Bridge().ready = false;
 }
 const AnchorReset kReset{ResetA11y};
 
@@ -129,36 +129,36 @@ void ButtonInfo(const Window* w, A11yInfo& out) {
 }  // namespace
 
 AccessibilityBridge* CurrentAccessibility() {
-    return S().bridge.get();
+    return Bridge().bridge.get();
 }
 
 void InstallAccessibility(std::unique_ptr<AccessibilityBridge> bridge) {
     EndBridge();
-    S().bridge = std::move(bridge);
+    Bridge().bridge = std::move(bridge);
 }
 
 void SetAccessibilityFactory(AccessibilityFactory factory) {
-    S().factory = factory;
+    Bridge().factory = factory;
 }
 
 void AccessibilityBusChanged(const char* address) {
     const std::string a = address ? address : "";
-    if (S().bridge && a == S().address) return;
+    if (Bridge().bridge && a == Bridge().address) return;
     EndBridge();
-    if (a.empty() || !S().factory) return;
-    S().bridge = S().factory(a.c_str());
-    if (S().bridge) S().address = a;
-    S().ready = true;  // what connecting read already
+    if (a.empty() || !Bridge().factory) return;
+    Bridge().bridge = Bridge().factory(a.c_str());
+    if (Bridge().bridge) Bridge().address = a;
+    Bridge().ready = true;  // what connecting read already
 }
 
 void AccessibilityFromSession() {
-    if (S().bridge || !S().factory) return;
-    S().bridge = S().factory(nullptr);
-    S().ready = true;
+    if (Bridge().bridge || !Bridge().factory) return;
+    Bridge().bridge = Bridge().factory(nullptr);
+    Bridge().ready = true;
 }
 
 int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
-    AccessibilityBridge* b = S().bridge.get();
+    AccessibilityBridge* b = Bridge().bridge.get();
     if (!b) return timerDeadlineMs;
     short events = 0;
     const int fd = b->descriptor(events);
@@ -170,14 +170,14 @@ int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
 }
 
 void AccessibilityReady() {
-    S().ready = true;
+    Bridge().ready = true;
 }
 
 void AccessibilityAfterWait() {
-    AccessibilityBridge* b = S().bridge.get();
+    AccessibilityBridge* b = Bridge().bridge.get();
     if (!b) return;
-    const bool due = S().ready || b->timeoutMs() == 0;
-    S().ready = false;
+    const bool due = Bridge().ready || b->timeoutMs() == 0;
+    Bridge().ready = false;
     if (due && !b->dispatch()) EndBridge();
 }
 

@@ -21,19 +21,19 @@ struct Registry {
     bool anchored = false;
 };
 
-Registry& R() {
+Registry& Anchor() {
     static Registry r;
     return r;
 }
 
 void ResetModules() {
-    for (int i = 0; i < R().count; ++i) R().resets[i]();
+    for (int i = 0; i < Anchor().count; ++i) Anchor().resets[i]();
 }
 
 }  // namespace
 
 AnchorReset::AnchorReset(void (*reset)()) {
-    Registry& r = R();
+    Registry& r = Anchor();
     if (r.count == Registry::kMax) {
         std::fputs("pm: too many module resets\n", stderr);
         std::abort();
@@ -42,12 +42,12 @@ AnchorReset::AnchorReset(void (*reset)()) {
 }
 
 bool IsAnchor(HAB hab) {
-    return hab == kAnchor && R().anchored;
+    return hab == kAnchor && Anchor().anchored;
 }
 
 void ResetCore() {
     ResetModules();
-    R().anchored = false;
+    Anchor().anchored = false;
 }
 
 }  // namespace pm
@@ -58,7 +58,7 @@ extern "C" {
 
 HAB APIENTRY WinInitialize(ULONG) {
     ResetModules();
-    R().anchored = true;
+    Anchor().anchored = true;
     CurrentDriver();  // installs the default driver unless one is installed already
     RegisterSystemClasses(kAnchor);
     return kAnchor;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "pm/win/anchor.h"
 #include "pm/win/button.h"
 #include "pm/win/dialog_nav.h"
 #include "pm/win/dialog_view.h"
@@ -33,6 +34,12 @@ std::map<HWND, DialogState>& Dialogs() {
     static std::map<HWND, DialogState> dialogs;
     return dialogs;
 }
+
+// The dialogs go with their windows when the anchor block ends.
+void ResetDialogs() {
+    Dialogs().clear();
+}
+const AnchorReset kReset{ResetDialogs};
 
 DialogState* StateOf(HWND dlg) {
     if (!Find(dlg)) return nullptr;

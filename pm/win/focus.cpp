@@ -15,7 +15,7 @@ struct FocusState {
     HWND capture = NULLHANDLE;
 };
 
-FocusState& S() {
+FocusState& Focus() {
     static FocusState s;
     return s;
 }
@@ -31,14 +31,15 @@ void (*&Watcher())(HWND) {
 }
 
 void MoveFocus(HWND to) {
-    const HWND from = S().focus;
+    const HWND from = Focus().focus;
     if (from == to) return;
-    S().focus = to;
+    Focus().focus = to;
     if (Find(from)) WinSendMsg(from, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
-    if (Find(to) && S().focus == to)
+    if (Find(to) && Focus().focus == to)
         WinSendMsg(to, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
-    if (Watcher() && Find(to) && S().focus == to) Watcher()(to);
-    if (AccessibilityBridge* a = CurrentAccessibility(); a && S().focus == to) a->focusChanged(to);
+    if (Watcher() && Find(to) && Focus().focus == to) Watcher()(to);
+    if (AccessibilityBridge* a = CurrentAccessibility(); a && Focus().focus == to)
+        a->focusChanged(to);
 }
 
 // The window to activate when top goes away: its owner's top-level window if that can
@@ -81,16 +82,16 @@ bool ActivateOwnedBy(HWND top) {
 }
 
 HWND FocusHwnd() {
-    if (!Find(S().focus)) S().focus = NULLHANDLE;
-    return S().focus;
+    if (!Find(Focus().focus)) Focus().focus = NULLHANDLE;
+    return Focus().focus;
 }
 HWND ActiveTop() {
-    if (!Find(S().active)) S().active = NULLHANDLE;
-    return S().active;
+    if (!Find(Focus().active)) Focus().active = NULLHANDLE;
+    return Focus().active;
 }
 HWND CaptureHwnd() {
-    if (!Find(S().capture)) S().capture = NULLHANDLE;
-    return S().capture;
+    if (!Find(Focus().capture)) Focus().capture = NULLHANDLE;
+    return Focus().capture;
 }
 
 void SetActiveTop(HWND top, bool tellDriver) {
@@ -103,12 +104,12 @@ void SetActiveTop(HWND top, bool tellDriver) {
             o->savedFocus = FocusHwnd();
             MoveFocus(NULLHANDLE);
         }
-        S().active = NULLHANDLE;
+        Focus().active = NULLHANDLE;
         if (AccessibilityBridge* a = CurrentAccessibility()) a->activated(old, false);
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
     }
     if (!top || !Find(top)) return;
-    S().active = top;
+    Focus().active = top;
     if (AccessibilityBridge* a = CurrentAccessibility()) a->activated(top, true);
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top));
     if (ActiveTop() != top) return;  // the procedure activated something else
@@ -131,7 +132,7 @@ void FocusChangedByDriver(HWND top, bool gained) {
 }
 
 void ForgetFocusIn(HWND hwnd) {
-    if (CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) S().capture = NULLHANDLE;
+    if (CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) Focus().capture = NULLHANDLE;
     const HWND top = TopOf(hwnd);
     if (ActiveTop() && ActiveTop() == hwnd) {
         SetActiveTop(Successor(hwnd), true);
@@ -150,7 +151,7 @@ void TopShown(HWND top) {
 }
 
 void TopHidden(HWND top) {
-    if (CaptureHwnd() && IsAncestorOrSelf(top, CaptureHwnd())) S().capture = NULLHANDLE;
+    if (CaptureHwnd() && IsAncestorOrSelf(top, CaptureHwnd())) Focus().capture = NULLHANDLE;
     if (ActiveTop() == top) {
         SetActiveTop(Successor(top), true);
         if (ActiveTop() == top) SetActiveTop(NULLHANDLE, false);
@@ -159,7 +160,7 @@ void TopHidden(HWND top) {
 
 namespace {
 void ResetFocus() {
-    S() = FocusState{};
+    Focus() = FocusState{};
 }
 const AnchorReset kReset{ResetFocus};
 }  // namespace
@@ -211,11 +212,11 @@ HWND APIENTRY WinQueryActiveWindow(HWND) {
 
 BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) {
-        S().capture = NULLHANDLE;
+        Focus().capture = NULLHANDLE;
         return TRUE;
     }
     if (!Find(hwnd)) return FALSE;
-    S().capture = hwnd;
+    Focus().capture = hwnd;
     return TRUE;
 }
 
@@ -234,7 +235,8 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
     else
         w->style |= WS_DISABLED;
     if (w->native) CurrentDriver().setTopEnabled(hwnd, enable);
-    if (!enable && CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) S().capture = NULLHANDLE;
+    if (!enable && CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd()))
+        Focus().capture = NULLHANDLE;
     if (!w->native) InvalidateWindow(hwnd, nullptr);  // controls look greyed when disabled
     if (AccessibilityBridge* a = CurrentAccessibility()) a->stateChanged(hwnd);
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? TRUE : FALSE), MPVOID);

@@ -89,6 +89,22 @@ void FrameLayout(HWND frame) {
         WinSetWindowPos(client, NULLHANDLE, b, b, w->cx - 2 * b, w->cy - 2 * b - th, kPlace);
 }
 
+IRect FrameData::childClip(const Window& self, const Window& child) const {
+    if (!IsFrameControl(child.id)) return ControlArea(&self);
+    const int b = FrameBorderWidth(&self);
+    return IRect{b, b, self.cx - 2 * b, self.cy - 2 * b};
+}
+
+bool FrameData::childTakesPointer(const Window& self, const Window& child, LONG x, LONG y) const {
+    if (IsFrameControl(child.id)) return true;
+    const IRect a = ControlArea(&self);
+    return x >= a.x && y >= a.y && x < a.x + a.cx && y < a.y + a.cy;
+}
+
+void FrameData::resized(HWND self) {
+    FrameLayout(self);
+}
+
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
@@ -160,9 +176,6 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(TRUE);
             }
             return MRFROMSHORT(FALSE);  // the frame is where keys stop
-        case WM_SIZE:
-            FrameLayout(hwnd);
-            return nullptr;
         default:
             if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
                 (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BUTTON3CLICK))

@@ -15,6 +15,13 @@ struct FrameData : ClassData {
     // Where the frame's other children show, in its coordinates, when it shows only part
     // of them (a dialog larger than its monitor scrolls them); empty: all of its inside.
     IRect view;
+
+    // Frame controls are cut at the border, the others at the control area.
+    IRect childClip(const Window& self, const Window& child) const override;
+    // The other children take the pointer only where they show.
+    bool childTakesPointer(const Window& self, const Window& child, LONG x, LONG y) const override;
+    // The frame controls follow the frame's size.
+    void resized(HWND self) override;
 };
 
 // FID_SYSMENU to FID_CLIENT: the parts of a frame, as opposed to a dialog's controls.

@@ -3,7 +3,6 @@
 
 #include "pm/win/a11y.h"
 #include "pm/win/focus.h"
-#include "pm/win/frame.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
 
@@ -63,11 +62,9 @@ bool Inside(const Window* w, LONG x, LONG y) {
     return x >= w->x && y >= w->y && x < w->x + w->cx && y < w->y + w->cy;
 }
 
-// A frame's controls take the pointer only where they show (see ControlArea).
-bool InControlArea(const Window* frame, const Window* child, LONG x, LONG y) {
-    if (!IsClass(frame, WC_FRAME) || IsFrameControl(child->id)) return true;
-    const IRect a = ControlArea(frame);
-    return x >= a.x && y >= a.y && x < a.x + a.cx && y < a.y + a.cy;
+// A child takes the pointer where its parent's class lets it (a frame: where it shows).
+bool TakesPointer(const Window* parent, const Window* child, LONG x, LONG y) {
+    return !parent->data || parent->data->childTakesPointer(*parent, *child, x, y);
 }
 
 HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
@@ -75,7 +72,7 @@ HWND ChildAt(HWND hwnd, LONG x, LONG y, bool deep) {
     if (!w) return NULLHANDLE;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = Find(*it);
-        if (!c || !(c->style & WS_VISIBLE) || !Inside(c, x, y) || !InControlArea(w, c, x, y))
+        if (!c || !(c->style & WS_VISIBLE) || !Inside(c, x, y) || !TakesPointer(w, c, x, y))
             continue;
         return deep ? ChildAt(*it, x - c->x, y - c->y, true) : *it;
     }
@@ -156,7 +153,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
         CurrentDriver().setTopRect(hwnd, IRect{w->x, w->y, w->cx, w->cy});
     if (fl & SWP_ZORDER) Raise(*w, hwndInsertBehind);
     if (sized) {
-        if (IsClass(w, WC_FRAME)) FrameLayout(hwnd);
+        if (w->data) w->data->resized(hwnd);
         InvalidateWindow(hwnd, nullptr);
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(cx, cy));
     }

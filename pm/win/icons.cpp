@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "pm/win/anchor.h"
 #include "pm/win/resources.h"
 
 namespace pm {
@@ -16,13 +17,24 @@ struct Loaded {
     std::map<int, DecodedIcon> scaled;
 };
 
-// Kept for the life of the process: a handle stays valid even across WinTerminate.
-std::vector<std::unique_ptr<Loaded>>& Icons() {
-    static std::vector<std::unique_ptr<Loaded>> icons;
+// Decoded once per anchor block: the program's resources may be others in the next one.
+struct IconTable {
+    std::vector<std::unique_ptr<Loaded>> loaded;
+    HPOINTER base = 0x30000;  // the handle of loaded[0]
+};
+
+IconTable& Icons() {
+    static IconTable icons;
     return icons;
 }
 
-constexpr HPOINTER kBase = 0x30000;
+// Handles go on counting, so a pointer kept from before is never taken for a new one.
+void ResetIcons() {
+    IconTable& t = Icons();
+    t.base += t.loaded.size();
+    t.loaded.clear();
+}
+const AnchorReset kReset{ResetIcons};
 
 DecodedIcon Scale(const DecodedIcon& src, int size) {
     DecodedIcon out;
@@ -62,20 +74,20 @@ DecodedIcon Scale(const DecodedIcon& src, int size) {
 HPOINTER LoadIconPointer(ULONG id) {
     const ICONTEMPLATE* t = FindIcon(id);
     if (!t || !t->pColor || !t->pAndMask || !t->pXorMask || !t->pPalette) return NULLHANDLE;
-    auto& icons = Icons();
-    for (size_t i = 0; i < icons.size(); ++i)
-        if (icons[i]->source == t) return kBase + i;
+    IconTable& icons = Icons();
+    for (size_t i = 0; i < icons.loaded.size(); ++i)
+        if (icons.loaded[i]->source == t) return icons.base + i;
     auto l = std::make_unique<Loaded>();
     l->source = t;
     l->full = DecodeIcon(*t);
-    icons.push_back(std::move(l));
-    return kBase + icons.size() - 1;
+    icons.loaded.push_back(std::move(l));
+    return icons.base + icons.loaded.size() - 1;
 }
 
 IconImage PointerImage(HPOINTER hptr, int size) {
-    auto& icons = Icons();
-    if (hptr < kBase || hptr - kBase >= icons.size()) return {};
-    Loaded& l = *icons[hptr - kBase];
+    IconTable& icons = Icons();
+    if (hptr < icons.base || hptr - icons.base >= icons.loaded.size()) return {};
+    Loaded& l = *icons.loaded[hptr - icons.base];
     // Larger: the largest whole multiple that fits, each pixel a block (the box filter
     // then takes one source pixel for each), as the icon theme's larger sizes are made.
     const int big = std::max(l.full.cx, l.full.cy);

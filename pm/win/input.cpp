@@ -47,7 +47,7 @@ struct InputState {
     MoveLoop move;
 };
 
-InputState& S() {
+InputState& Input() {
     static InputState s;
     return s;
 }
@@ -62,21 +62,21 @@ MPARAM Point(HWND hwnd, POINTL screen) {
 }
 
 void MoveFrameTo(LONG x, LONG y) {
-    WinSetWindowPos(S().move.frame, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+    WinSetWindowPos(Input().move.frame, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }
 
 void EndMove(bool cancel) {
-    MoveLoop& m = S().move;
+    MoveLoop& m = Input().move;
     if (!m.active) return;
     if (cancel && Find(m.frame)) MoveFrameTo(m.start.x, m.start.y);
     if (CaptureHwnd() && IsAncestorOrSelf(m.frame, CaptureHwnd()))
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     m = MoveLoop{};
-    for (Press& p : S().press) p = Press{};
+    for (Press& p : Input().press) p = Press{};
 }
 
 bool MovePointer(POINTL scr) {
-    MoveLoop& m = S().move;
+    MoveLoop& m = Input().move;
     if (!m.active) return false;
     if (!Find(m.frame)) {
         EndMove(false);
@@ -108,8 +108,8 @@ class CoreInput final : public InputSink {
     void button(HWND top, int x, int y, int button, bool down, uint32_t kc, int64_t time) override {
         if (button < 1 || button > kButtons) return;
         const POINTL scr = ToScreen(top, x, y);
-        S().pointer = scr;
-        MoveLoop& m = S().move;
+        Input().pointer = scr;
+        MoveLoop& m = Input().move;
         if (m.active) {
             // Pointer mode ends with the release, keyboard mode with a click.
             if ((!m.keyboard && !down) || (m.keyboard && down)) EndMove(false);
@@ -123,7 +123,7 @@ class CoreInput final : public InputSink {
             return;
         }
         const MPARAM mp2 = MPFROM2SHORT(HT_NORMAL, kc);
-        Press& p = S().press[button];
+        Press& p = Input().press[button];
         if (down) {
             const HWND t = TopOf(target);
             if (!CaptureHwnd() && t != ActiveTop()) {
@@ -131,7 +131,7 @@ class CoreInput final : public InputSink {
                 if (!Find(target)) return;
             }
             const Metrics met = CurrentDriver().metrics();
-            LastPress& l = S().last;
+            LastPress& l = Input().last;
             const bool dbl = l.button == button && l.hwnd == target &&
                              time - l.time <= met.dblClickMs &&
                              std::abs(scr.x - l.at.x) <= met.dblClickDx &&
@@ -156,7 +156,7 @@ class CoreInput final : public InputSink {
 
     void motion(HWND top, int x, int y, uint32_t kc, int64_t) override {
         const POINTL scr = ToScreen(top, x, y);
-        S().pointer = scr;
+        Input().pointer = scr;
         if (MovePointer(scr)) return;
         const MPARAM mp2 = MPFROM2SHORT(HT_NORMAL, kc);
         HWND target = PointerTarget(top, scr);
@@ -164,20 +164,20 @@ class CoreInput final : public InputSink {
             PostInput(target, WM_MOUSEMOVE, Point(target, scr), mp2);
         const Metrics met = CurrentDriver().metrics();
         for (int b = 1; b <= kButtons; ++b) {
-            Press& p = S().press[b];
+            Press& p = Input().press[b];
             if (!p.down || p.motion || !Find(p.hwnd)) continue;
             if (std::abs(scr.x - p.at.x) <= met.dragDx && std::abs(scr.y - p.at.y) <= met.dragDy)
                 continue;
             p.motion = true;
-            S().last = LastPress{};  // a drag is not the first half of a double click
+            Input().last = LastPress{};  // a drag is not the first half of a double click
             PostInput(p.hwnd, Msg(b, WM_BUTTON1MOTIONSTART), Point(p.hwnd, p.at), mp2);
         }
     }
 
     void wheel(HWND top, int x, int y, int dx, int dy, uint32_t kc) override {
         const POINTL scr = ToScreen(top, x, y);
-        S().pointer = scr;
-        if (S().move.active || (!dx && !dy)) return;
+        Input().pointer = scr;
+        if (Input().move.active || (!dx && !dy)) return;
         if ((kc & KC_SHIFT) && !dx) {
             dx = -dy;  // away from the user is to the left
             dy = 0;
@@ -189,7 +189,7 @@ class CoreInput final : public InputSink {
     }
 
     void key(HWND, uint16_t vk, uint16_t ch, uint32_t kc) override {
-        if (S().move.active) {
+        if (Input().move.active) {
             MoveKey(vk, kc);
             return;
         }
@@ -251,7 +251,7 @@ class CoreInput final : public InputSink {
     }
 
     static void MoveKey(uint16_t vk, uint32_t kc) {
-        MoveLoop& m = S().move;
+        MoveLoop& m = Input().move;
         if ((kc & KC_KEYUP) || !Find(m.frame)) return;
         if (!m.keyboard) {
             if (vk == VK_ESC) EndMove(true);
@@ -295,20 +295,20 @@ InputSink& CoreSink() {
 }
 
 POINTL PointerPos() {
-    return S().pointer;
+    return Input().pointer;
 }
 
 namespace {
 void ResetInput() {
-    S() = InputState{};
+    Input() = InputState{};
 }
 const AnchorReset kReset{ResetInput};
 }  // namespace
 
 void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     Window* f = Find(frame);
-    if (!f || S().move.active) return;
-    MoveLoop& m = S().move;
+    if (!f || Input().move.active) return;
+    MoveLoop& m = Input().move;
     m.active = true;
     m.keyboard = keyboard;
     m.frame = frame;
@@ -317,15 +317,15 @@ void StartMoveLoop(HWND frame, POINTL pointer, bool keyboard) {
     m.lastPointer = pointer;
     if (keyboard) return;
     WinSetCapture(HWND_DESKTOP, frame);
-    MovePointer(S().pointer);  // catch up with where the pointer is by now
+    MovePointer(Input().pointer);  // catch up with where the pointer is by now
 }
 
 bool MoveLoopActive() {
-    return S().move.active;
+    return Input().move.active;
 }
 
 bool ButtonIsDown(int button) {
-    return button >= 1 && button <= kButtons && S().press[button].down;
+    return button >= 1 && button <= kButtons && Input().press[button].down;
 }
 
 }  // namespace pm

@@ -10,7 +10,6 @@
 
 #include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
-#include "pm/win/focus.h"
 #include "pm/win/frame.h"
 #include "pm/win/look.h"
 #include "pm/win/mnemonic.h"
@@ -35,7 +34,7 @@ struct Mode {
     HWND button = NULLHANDLE;  // the menu it was opened from
 };
 
-Mode& M() {
+Mode& MenuMode() {
     static Mode m;
     return m;
 }
@@ -154,7 +153,7 @@ void Open(HWND button, bool keyboard) {
     MenuData* pd = Data(popup);
     Window* b = Find(button);
     if (!pd || !b) return;
-    if (M().popup) CloseMenu();
+    if (MenuMode().popup) CloseMenu();
     WinSendMsg(CommandTarget(button), WM_INITMENU, MPFROMSHORT(d->items[0].mi.id),
                MPFROMHWND(popup));
     pd = Data(popup);
@@ -174,7 +173,7 @@ void Open(HWND button, bool keyboard) {
     if (y < mon.yBottom) y = anchor.y + anchor.cy;  // ...or above it when there is no room
     y = std::clamp<LONG>(y, mon.yBottom, std::max<LONG>(mon.yBottom, mon.yTop - l.cy));
     pd->sel = keyboard ? NextSelectable(*pd, -1, 1) : -1;
-    M() = Mode{popup, button};
+    MenuMode() = Mode{popup, button};
     WinSetWindowPos(popup, HWND_TOP, x, y, l.cx, l.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
     WinSetCapture(HWND_DESKTOP, popup);
     CurrentDriver().grab(popup, true);
@@ -184,7 +183,7 @@ void Open(HWND button, bool keyboard) {
 void PaintButton(HWND hwnd) {
     Window* w = Find(hwnd);
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    CurrentLook().sysMenuButton(hps, w->cx, w->cy, FrameIcon(w->owner), M().button == hwnd);
+    CurrentLook().sysMenuButton(hps, w->cx, w->cy, FrameIcon(w->owner), MenuMode().button == hwnd);
     WinEndPaint(hps);
 }
 
@@ -211,7 +210,7 @@ void PaintPullDown(HWND hwnd) {
 
 void Changed(HWND hwnd) {
     InvalidateWindow(hwnd, nullptr);
-    if (M().popup != hwnd) return;
+    if (MenuMode().popup != hwnd) return;
     Window* w = Find(hwnd);
     MenuData* d = Data(hwnd);
     if (!w || !d) return;
@@ -297,14 +296,14 @@ MRESULT PullDownKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 HWND OpenMenu() {
-    if (M().popup && !Find(M().popup)) M() = Mode{};
-    return M().popup;
+    if (MenuMode().popup && !Find(MenuMode().popup)) MenuMode() = Mode{};
+    return MenuMode().popup;
 }
 
 void CloseMenu() {
-    const Mode m = M();
+    const Mode m = MenuMode();
     if (!m.popup) return;
-    M() = Mode{};
+    MenuMode() = Mode{};
     if (MenuData* d = Data(m.popup)) d->sel = -1;
     if (WinQueryCapture(HWND_DESKTOP) == m.popup) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     if (Find(m.popup)) {
@@ -341,7 +340,7 @@ bool MenuItemRect(HWND popup, int index, RECTL& r) {
 
 int MenuSelection(HWND popup) {
     MenuData* d = Data(popup);
-    return d && M().popup == popup ? d->sel : -1;
+    return d && MenuMode().popup == popup ? d->sel : -1;
 }
 
 bool ChooseMenuItem(HWND popup, int index) {
@@ -355,40 +354,45 @@ bool ChooseMenuItem(HWND popup, int index) {
 
 namespace {
 void ResetMenus() {
-    M() = Mode{};
+    MenuMode() = Mode{};
 }
 const AnchorReset kReset{ResetMenus};
 }  // namespace
 
-MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+namespace {
+
+bool IsMouse(ULONG msg) {
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+           (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BUTTON3CLICK);
+}
+
+// What both kinds of menu window do: their life, their items (MM_*) and the end of menu
+// mode. False for a message that is the kind's own.
+bool MenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& out) {
     Window* w = Find(hwnd);
-    if (!w) return nullptr;
-    const bool titleButton = (w->style & MS_TITLEBUTTON) != 0;
     MenuData* d = Data(hwnd);
     const USHORT id = SHORT1FROMMP(mp1);
     const bool deep = SHORT2FROMMP(mp1) != 0;
+    out = nullptr;
     switch (msg) {
         case WM_CREATE:
             w->data = std::make_unique<MenuData>();
-            return nullptr;
+            return true;
         case WM_DESTROY: {
-            if (M().popup == hwnd || M().button == hwnd) CloseMenu();
+            if (MenuMode().popup == hwnd || MenuMode().button == hwnd) CloseMenu();
             std::vector<HWND> subs;
             if (d)
                 for (const Item& it : d->items)
                     if (it.mi.hwndSubMenu) subs.push_back(it.mi.hwndSubMenu);
             for (HWND s : subs) WinDestroyWindow(s);
-            return nullptr;
+            return true;
         }
-        case WM_PAINT:
-            if (titleButton)
-                PaintButton(hwnd);
-            else
-                PaintPullDown(hwnd);
-            return nullptr;
         case MM_INSERTITEM: {
             auto* mi = static_cast<const MENUITEM*>(PVOIDFROMMP(mp1));
-            if (!d || !mi) return MRFROMSHORT(MIT_ERROR);
+            if (!d || !mi) {
+                out = MRFROMSHORT(MIT_ERROR);
+                return true;
+            }
             Item it;
             it.mi = *mi;
             if (mp2) it.text = static_cast<PCSZ>(PVOIDFROMMP(mp2));
@@ -398,14 +402,17 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (Window* sub = Find(it.mi.hwndSubMenu)) sub->owner = hwnd;
             d->items.insert(d->items.begin() + pos, it);
             Changed(hwnd);
-            return MRFROMSHORT(pos);
+            out = MRFROMSHORT(pos);
+            return true;
         }
         case MM_DELETEITEM:
         case MM_REMOVEITEM: {
             HWND holder = NULLHANDLE;
             int index = -1;
-            if (!Lookup(hwnd, id, deep, &holder, &index))
-                return MRFROMSHORT(d ? d->items.size() : 0);  // nothing to remove
+            if (!Lookup(hwnd, id, deep, &holder, &index)) {
+                out = MRFROMSHORT(d ? d->items.size() : 0);  // nothing to remove
+                return true;
+            }
             MenuData* hd = Data(holder);
             const HWND sub = hd->items[index].mi.hwndSubMenu;
             hd->items.erase(hd->items.begin() + index);
@@ -416,108 +423,149 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             const size_t left = hd->items.size();
             if (msg == MM_DELETEITEM && sub) WinDestroyWindow(sub);
             Changed(holder);
-            return MRFROMSHORT(left);
+            out = MRFROMSHORT(left);
+            return true;
         }
         case MM_QUERYITEM: {
             Item* it = Lookup(hwnd, id, deep);
-            auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
-            if (!it || !out) return MRFROMSHORT(FALSE);
-            *out = it->mi;
-            return MRFROMSHORT(TRUE);
+            auto* dest = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
+            if (!it || !dest) {
+                out = MRFROMSHORT(FALSE);
+                return true;
+            }
+            *dest = it->mi;
+            out = MRFROMSHORT(TRUE);
+            return true;
         }
         case MM_SETITEM: {
             auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp2));
             HWND holder = NULLHANDLE;
             Item* it = in ? Lookup(hwnd, in->id, deep, &holder) : nullptr;
-            if (!it) return MRFROMSHORT(FALSE);
+            if (!it) {
+                out = MRFROMSHORT(FALSE);
+                return true;
+            }
             const SHORT pos = it->mi.iPosition;
             it->mi = *in;
             it->mi.iPosition = pos;
             Changed(holder);
-            return MRFROMSHORT(TRUE);
+            out = MRFROMSHORT(TRUE);
+            return true;
         }
         case MM_QUERYITEMCOUNT:
-            return MRFROMSHORT(d ? d->items.size() : 0);
+            out = MRFROMSHORT(d ? d->items.size() : 0);
+            return true;
         case MM_ITEMIDFROMPOSITION: {
             const int pos = static_cast<SHORT>(id);
-            if (!d || pos < 0 || pos >= static_cast<int>(d->items.size()))
-                return MRFROMSHORT(MIT_ERROR);
-            return MRFROMSHORT(d->items[pos].mi.id);
+            out = (!d || pos < 0 || pos >= static_cast<int>(d->items.size()))
+                      ? MRFROMSHORT(MIT_ERROR)
+                      : MRFROMSHORT(d->items[pos].mi.id);
+            return true;
         }
         case MM_ITEMPOSITIONFROMID: {
             int index = -1;
             HWND holder = NULLHANDLE;
-            return Lookup(hwnd, id, deep, &holder, &index) ? MRFROMSHORT(index)
-                                                           : MRFROMSHORT(MIT_NONE);
+            out = Lookup(hwnd, id, deep, &holder, &index) ? MRFROMSHORT(index)
+                                                          : MRFROMSHORT(MIT_NONE);
+            return true;
         }
         case MM_QUERYITEMTEXT: {
             Item* it = Lookup(hwnd, id, false);
             auto* buf = static_cast<char*>(PVOIDFROMMP(mp2));
             const int max = SHORT2FROMMP(mp1);
-            if (!it || !buf || max <= 0) return MRFROMSHORT(0);
+            if (!it || !buf || max <= 0) {
+                out = MRFROMSHORT(0);
+                return true;
+            }
             const size_t n = std::min(it->text.size(), static_cast<size_t>(max - 1));
             std::memcpy(buf, it->text.data(), n);
             buf[n] = '\0';
-            return MRFROMSHORT(n);
+            out = MRFROMSHORT(n);
+            return true;
         }
         case MM_QUERYITEMTEXTLENGTH: {
             Item* it = Lookup(hwnd, id, false);
-            return MRFROMSHORT(it ? it->text.size() : 0);
+            out = MRFROMSHORT(it ? it->text.size() : 0);
+            return true;
         }
         case MM_SETITEMTEXT: {
             HWND holder = NULLHANDLE;
             Item* it = Lookup(hwnd, id, false, &holder);
-            if (!it) return MRFROMSHORT(FALSE);
+            if (!it) {
+                out = MRFROMSHORT(FALSE);
+                return true;
+            }
             it->text = mp2 ? static_cast<PCSZ>(PVOIDFROMMP(mp2)) : "";
             Changed(holder);
-            return MRFROMSHORT(TRUE);
+            out = MRFROMSHORT(TRUE);
+            return true;
         }
         case MM_QUERYITEMATTR: {
             Item* it = Lookup(hwnd, id, deep);
-            return MRFROMSHORT(it ? (it->mi.afAttribute & SHORT1FROMMP(mp2)) : 0);
+            out = MRFROMSHORT(it ? (it->mi.afAttribute & SHORT1FROMMP(mp2)) : 0);
+            return true;
         }
         case MM_SETITEMATTR: {
             HWND holder = NULLHANDLE;
             Item* it = Lookup(hwnd, id, deep, &holder);
-            if (!it) return MRFROMSHORT(FALSE);
+            if (!it) {
+                out = MRFROMSHORT(FALSE);
+                return true;
+            }
             const USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
             const USHORT attr = static_cast<USHORT>((it->mi.afAttribute & ~mask) | (data & mask));
             if (attr != it->mi.afAttribute) {
                 it->mi.afAttribute = attr;
                 Changed(holder);
             }
-            return MRFROMSHORT(TRUE);
+            out = MRFROMSHORT(TRUE);
+            return true;
         }
         case MM_ISITEMVALID: {
             Item* it = Lookup(hwnd, id, deep);
-            return MRFROMSHORT(it && Selectable(*it));
+            out = MRFROMSHORT(it && Selectable(*it));
+            return true;
         }
         case MM_SELECTITEM: {
             HWND holder = NULLHANDLE;
             int index = -1;
-            if (!Lookup(hwnd, id, deep, &holder, &index)) return MRFROMSHORT(FALSE);
+            if (!Lookup(hwnd, id, deep, &holder, &index)) {
+                out = MRFROMSHORT(FALSE);
+                return true;
+            }
             Select(holder, index);
-            return MRFROMSHORT(TRUE);
+            out = MRFROMSHORT(TRUE);
+            return true;
         }
         case MM_QUERYSELITEMID:
-            return MRFROMSHORT(d && d->sel >= 0 ? d->items[d->sel].mi.id : MIT_NONE);
-        case MM_STARTMENUMODE:
-            if (titleButton) Open(hwnd, true);
-            return MRFROMSHORT(TRUE);
+            out = MRFROMSHORT(d && d->sel >= 0 ? d->items[d->sel].mi.id : MIT_NONE);
+            return true;
         case MM_ENDMENUMODE:
-            if (M().popup == hwnd || M().button == hwnd) CloseMenu();
+            if (MenuMode().popup == hwnd || MenuMode().button == hwnd) CloseMenu();
+            out = MRFROMSHORT(TRUE);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The system-menu button (MS_TITLEBUTTON): a press opens its pull-down or closes it.
+MRESULT TitleButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT r = nullptr;
+    if (MenuMessage(hwnd, msg, mp1, mp2, r)) return r;
+    switch (msg) {
+        case WM_PAINT:
+            PaintButton(hwnd);
+            return nullptr;
+        case MM_STARTMENUMODE:
+            Open(hwnd, true);
             return MRFROMSHORT(TRUE);
-        case WM_CHAR:
-            if (M().popup == hwnd) return PullDownKey(hwnd, mp1, mp2);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         default:
             break;
     }
-    if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
-        (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BUTTON3CLICK)) {
-        if (!titleButton) return PullDownInput(hwnd, msg, mp1);
+    if (IsMouse(msg)) {
         if (msg == WM_BUTTON1DOWN) {
-            if (M().button == hwnd)
+            if (MenuMode().button == hwnd)
                 CloseMenu();
             else
                 Open(hwnd, false);
@@ -525,6 +573,36 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(TRUE);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// The pull-down: while open in menu mode it takes every key and all pointer input.
+MRESULT PullDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT r = nullptr;
+    if (MenuMessage(hwnd, msg, mp1, mp2, r)) return r;
+    switch (msg) {
+        case WM_PAINT:
+            PaintPullDown(hwnd);
+            return nullptr;
+        case MM_STARTMENUMODE:
+            return MRFROMSHORT(TRUE);
+        case WM_CHAR:
+            if (MenuMode().popup == hwnd) return PullDownKey(hwnd, mp1, mp2);
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            break;
+    }
+    if (IsMouse(msg)) return PullDownInput(hwnd, msg, mp1);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+// One class, two windows: which one a menu is comes from its style.
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    return (w->style & MS_TITLEBUTTON) ? TitleButtonProc(hwnd, msg, mp1, mp2)
+                                       : PullDownProc(hwnd, msg, mp1, mp2);
 }
 
 void RegisterMenuClass(HAB hab) {

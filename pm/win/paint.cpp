@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "pm/win/anchor.h"
-#include "pm/win/frame.h"
 #include "pm/win/queue.h"
 #include "pm/win/window.h"
 
@@ -25,13 +24,13 @@ struct PaintState {
     HPS nextHps = 0x20000;
 };
 
-PaintState& S() {
+PaintState& Painting() {
     static PaintState s;
     return s;
 }
 
 Round* FindRound(HWND top) {
-    for (Round& r : S().rounds)
+    for (Round& r : Painting().rounds)
         if (r.top == top) return &r;
     return nullptr;
 }
@@ -42,10 +41,9 @@ bool Contains(IRect outer, IRect inner) {
            inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-// The part of w that its ancestors leave visible, in top-level coordinates. A frame's
-// border belongs to the frame: a control reaching into it (a template wider than its
-// dialog) is cut at the border rather than painting over it; a dialog that shows part
-// of its controls cuts them at its view.
+// The part of w that its ancestors leave visible, in top-level coordinates: each cuts
+// its children where its class says they show (a frame at its border, or at the view
+// of a dialog that shows part of its controls).
 IRect VisibleRect(const Window* w) {
     const POINTL o = TopOrigin(w);
     IRect r{o.x, o.y, w->cx, w->cy};
@@ -53,11 +51,7 @@ IRect VisibleRect(const Window* w) {
         const Window* p = Find(c->parent);
         if (!p) break;
         const POINTL po = TopOrigin(p);
-        IRect in{0, 0, p->cx, p->cy};
-        if (IsClass(p, WC_FRAME)) {
-            const int b = FrameBorderWidth(p);
-            in = IsFrameControl(c->id) ? IRect{b, b, p->cx - 2 * b, p->cy - 2 * b} : ControlArea(p);
-        }
+        const IRect in = p->data ? p->data->childClip(*p, *c) : IRect{0, 0, p->cx, p->cy};
         r = Intersect(r, IRect{po.x + in.x, po.y + in.y, in.cx, in.cy});
         c = p;
     }
@@ -91,7 +85,7 @@ bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
 }
 
 void EndRound(HWND top) {
-    auto& v = S().rounds;
+    auto& v = Painting().rounds;
     auto it = std::find_if(v.begin(), v.end(), [&](const Round& r) { return r.top == top; });
     if (it == v.end()) return;
     v.erase(it);
@@ -108,7 +102,7 @@ bool HasPending(HWND top) {
 }  // namespace
 
 PresentationSpace* FindPS(HPS hps) {
-    for (PresentationSpace& ps : S().spaces)
+    for (PresentationSpace& ps : Painting().spaces)
         if (ps.hps == hps) return &ps;
     return nullptr;
 }
@@ -127,8 +121,8 @@ Canvas* CanvasFor(PresentationSpace& ps) {
         Pending(ps.top, dirty, any);
         dirty = Intersect(dirty, IRect{0, 0, top->cx, top->cy});
         Canvas* canvas = CurrentDriver().beginPaint(ps.top, dirty);
-        S().rounds.push_back(Round{ps.top, dirty, canvas});
-        r = &S().rounds.back();
+        Painting().rounds.push_back(Round{ps.top, dirty, canvas});
+        r = &Painting().rounds.back();
     }
     if (r->canvas) r->canvas->setClip(Intersect(ps.clip, r->dirty));
     return r->canvas;
@@ -169,7 +163,7 @@ void ValidateWindow(HWND hwnd) {
 }
 
 void CloseFinishedRounds() {
-    auto& v = S().rounds;
+    auto& v = Painting().rounds;
     for (size_t i = 0; i < v.size();) {
         if (!Find(v[i].top) || !HasPending(v[i].top))
             EndRound(v[i].top);
@@ -179,21 +173,21 @@ void CloseFinishedRounds() {
 }
 
 void CloseAllRounds() {
-    while (!S().rounds.empty()) EndRound(S().rounds.front().top);
+    while (!Painting().rounds.empty()) EndRound(Painting().rounds.front().top);
 }
 
 void ForgetPaint(HWND hwnd) {
     EndRound(hwnd);
-    for (PresentationSpace& ps : S().spaces)
+    for (PresentationSpace& ps : Painting().spaces)
         if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
 }
 
 namespace {
 void ResetPaint() {
     // Handles go on counting, so a space kept from before is never taken for a new one.
-    const HPS next = S().nextHps;
-    S() = PaintState{};
-    S().nextHps = next;
+    const HPS next = Painting().nextHps;
+    Painting() = PaintState{};
+    Painting().nextHps = next;
 }
 const AnchorReset kReset{ResetPaint};
 }  // namespace
@@ -206,14 +200,14 @@ namespace {
 
 HPS NewPS(Window* w, IRect clipWindow) {
     PresentationSpace ps;
-    ps.hps = S().nextHps++;
+    ps.hps = Painting().nextHps++;
     ps.hwnd = w->hwnd;
     ps.top = TopOf(w->hwnd);
     ps.origin = TopOrigin(w);
     const IRect c{clipWindow.x + ps.origin.x, clipWindow.y + ps.origin.y, clipWindow.cx,
                   clipWindow.cy};
     ps.clip = Intersect(c, VisibleRect(w));
-    S().spaces.push_back(ps);
+    Painting().spaces.push_back(ps);
     return ps.hps;
 }
 
@@ -246,7 +240,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
 }
 
 BOOL APIENTRY WinEndPaint(HPS hps) {
-    auto& v = S().spaces;
+    auto& v = Painting().spaces;
     auto it =
         std::find_if(v.begin(), v.end(), [&](const PresentationSpace& p) { return p.hps == hps; });
     if (it == v.end()) return FALSE;

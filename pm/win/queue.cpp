@@ -24,13 +24,13 @@ struct QueueState {
     bool queued = false;  // between WinCreateMsgQueue and WinDestroyMsgQueue
 };
 
-QueueState& S() {
+QueueState& Queue() {
     static QueueState s;
     return s;
 }
 
 void ResetQueue() {
-    S() = QueueState{};
+    Queue() = QueueState{};
 }
 const AnchorReset kReset{ResetQueue};
 
@@ -48,7 +48,7 @@ QMSG Make(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // Posted messages first, then WM_PAINT, then WM_TIMER, as the real system orders them.
 bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
     MarkDueTimers(CurrentDriver().nowMs());
-    auto& q = S().posted;
+    auto& q = Queue().posted;
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!QueueMatches(it->hwnd, it->msg, filter, first, last)) continue;
         out = *it;
@@ -73,7 +73,7 @@ void GiveBackStartupHeap() {
 }  // namespace
 
 bool IsQueue(HMQ hmq) {
-    return hmq == kQueue && S().queued;
+    return hmq == kQueue && Queue().queued;
 }
 
 bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
@@ -84,7 +84,7 @@ bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
 }
 
 void PostInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    auto& q = S().posted;
+    auto& q = Queue().posted;
     if (msg == WM_MOUSEMOVE && !q.empty() && q.back().msg == WM_MOUSEMOVE &&
         q.back().hwnd == hwnd) {
         q.back() = Make(hwnd, msg, mp1, mp2);
@@ -94,7 +94,7 @@ void PostInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void RemoveMessagesFor(HWND hwnd) {
-    auto& q = S().posted;
+    auto& q = Queue().posted;
     // A WM_QUIT outlives its window: the loop must still end.
     for (QMSG& m : q)
         if (m.hwnd == hwnd && m.msg == WM_QUIT) m.hwnd = NULLHANDLE;
@@ -110,7 +110,7 @@ extern "C" {
 
 HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
     if (!IsAnchor(hab)) return NULLHANDLE;
-    S().queued = true;
+    Queue().queued = true;
     return kQueue;
 }
 
@@ -123,7 +123,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
 
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (hwnd != NULLHANDLE && !Find(hwnd)) return FALSE;
-    S().posted.push_back(Make(hwnd, msg, mp1, mp2));
+    Queue().posted.push_back(Make(hwnd, msg, mp1, mp2));
     return TRUE;
 }
 

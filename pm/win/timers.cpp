@@ -23,19 +23,19 @@ struct Timer {
     bool pending;  // its WM_TIMER waits to be taken
 };
 
-struct Timers {
+struct TimerTable {
     std::vector<Timer> list;
     int limit = kDefaultTimers;
     ULONG nextQueueId = 0x1000;
 };
 
-Timers& S() {
-    static Timers t;
+TimerTable& Timers() {
+    static TimerTable t;
     return t;
 }
 
 Timer* Lookup(HWND hwnd, ULONG id) {
-    for (Timer& t : S().list)
+    for (Timer& t : Timers().list)
         if (t.hwnd == hwnd && t.id == id) return &t;
     return nullptr;
 }
@@ -43,24 +43,24 @@ Timer* Lookup(HWND hwnd, ULONG id) {
 }  // namespace
 
 void SetFreeTimers(int n) {
-    S().limit = static_cast<int>(S().list.size()) + std::max(n, 0);
+    Timers().limit = static_cast<int>(Timers().list.size()) + std::max(n, 0);
 }
 
 void RemoveTimersFor(HWND hwnd) {
-    auto& l = S().list;
+    auto& l = Timers().list;
     l.erase(std::remove_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
             l.end());
 }
 
 int64_t NextTimerDeadline() {
     int64_t best = -1;
-    for (const Timer& t : S().list)
+    for (const Timer& t : Timers().list)
         if (!t.pending && (best < 0 || t.due < best)) best = t.due;
     return best;
 }
 
 void MarkDueTimers(int64_t now) {
-    for (Timer& t : S().list) {
+    for (Timer& t : Timers().list) {
         if (t.pending || now < t.due) continue;
         t.pending = true;
         // Late by more than a period (a stall, a long modal loop): carry on from now
@@ -71,7 +71,7 @@ void MarkDueTimers(int64_t now) {
 }
 
 bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
-    for (Timer& t : S().list) {
+    for (Timer& t : Timers().list) {
         if (!t.pending || !QueueMatches(t.hwnd, WM_TIMER, filter, first, last)) continue;
         out = QMSG{};
         out.hwnd = t.hwnd;
@@ -86,7 +86,7 @@ bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
 
 namespace {
 void ResetTimers() {
-    S().list.clear();
+    Timers().list.clear();
 }  // the limit is the driver's, it stays
 const AnchorReset kReset{ResetTimers};
 }  // namespace
@@ -101,21 +101,21 @@ ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
     if (!IsAnchor(hab) || (hwnd != NULLHANDLE && !Find(hwnd))) return 0;
     const int64_t now = CurrentDriver().nowMs();
     const int64_t period = std::max<int64_t>(dtTimeout, 1);
-    if (hwnd == NULLHANDLE) idTimer = S().nextQueueId++;
+    if (hwnd == NULLHANDLE) idTimer = Timers().nextQueueId++;
     if (Timer* t = Lookup(hwnd, idTimer)) {  // restarting resets it
         t->period = period;
         t->due = now + period;
         t->pending = false;
         return idTimer ? idTimer : TRUE;
     }
-    if (static_cast<int>(S().list.size()) >= S().limit) return 0;
-    S().list.push_back(Timer{hwnd, idTimer, period, now + period, false});
+    if (static_cast<int>(Timers().list.size()) >= Timers().limit) return 0;
+    Timers().list.push_back(Timer{hwnd, idTimer, period, now + period, false});
     return idTimer ? idTimer : TRUE;
 }
 
 BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
     if (!IsAnchor(hab)) return FALSE;
-    auto& l = S().list;
+    auto& l = Timers().list;
     for (auto it = l.begin(); it != l.end(); ++it) {
         if (it->hwnd == hwnd && it->id == idTimer) {
             l.erase(it);  // its waiting WM_TIMER goes with it

@@ -18,7 +18,7 @@
 namespace pm {
 namespace {
 
-struct Tree {
+struct WindowTree {
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
     std::vector<HWND> order;  // creation order
     std::vector<std::unique_ptr<Window>> graveyard;
@@ -26,8 +26,8 @@ struct Tree {
     std::map<std::string, std::unique_ptr<WindowClass>> classes;
 };
 
-Tree& T() {
-    static Tree tree;
+WindowTree& Tree() {
+    static WindowTree tree;
     return tree;
 }
 
@@ -88,7 +88,7 @@ int& CallDepth() {
 }
 
 Window& Desktop() {
-    Window& d = T().desktop;
+    Window& d = Tree().desktop;
     d.hwnd = HWND_DESKTOP;
     d.style = WS_VISIBLE;
     d.cx = CurrentDriver().screenWidth();
@@ -98,7 +98,7 @@ Window& Desktop() {
 
 Window* Find(HWND hwnd) {
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) return nullptr;
-    auto& m = T().windows;
+    auto& m = Tree().windows;
     auto it = m.find(hwnd);
     return it == m.end() ? nullptr : it->second.get();
 }
@@ -170,14 +170,14 @@ bool IsAncestorOrSelf(HWND ancestor, HWND hwnd) {
 
 std::vector<HWND> AllWindows() {
     std::vector<HWND> out;
-    for (HWND h : T().order)
+    for (HWND h : Tree().order)
         if (Find(h)) out.push_back(h);
     return out;
 }
 
 namespace {
 void ResetWindows() {
-    Tree& t = T();
+    WindowTree& t = Tree();
     // A procedure still running (WinTerminate called from inside one) keeps its window.
     for (auto& [h, w] : t.windows) t.graveyard.push_back(std::move(w));
     t.windows.clear();
@@ -189,7 +189,7 @@ const AnchorReset kReset{ResetWindows};
 }  // namespace
 
 void CollectGarbage() {
-    if (CallDepth() == 0) T().graveyard.clear();
+    if (CallDepth() == 0) Tree().graveyard.clear();
 }
 
 }  // namespace pm
@@ -201,7 +201,7 @@ extern "C" {
 BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                                ULONG cbWindowData) {
     if (!IsAnchor(hab) || !pszClassName || !pfnWndProc) return FALSE;
-    auto& slot = T().classes[ClassKey(pszClassName)];
+    auto& slot = Tree().classes[ClassKey(pszClassName)];
     if (!slot) slot = std::make_unique<WindowClass>();
     // Re-registering keeps the same record, so existing windows see the new procedure
     // only through their own (copied) pointer, as with the real system.
@@ -221,8 +221,8 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     if (!parent || parent->destroying) return NULLHANDLE;
     if (hwndOwner == HWND_DESKTOP) hwndOwner = NULLHANDLE;
     if (hwndOwner && !Find(hwndOwner)) return NULLHANDLE;
-    auto it = T().classes.find(ClassKey(pszClass));
-    if (it == T().classes.end()) return NULLHANDLE;
+    auto it = Tree().classes.find(ClassKey(pszClass));
+    if (it == Tree().classes.end()) return NULLHANDLE;
 
     auto win = std::make_unique<Window>();
     Window& w = *win;
@@ -247,8 +247,8 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
         parent->children.insert(parent->children.begin(), hwnd);
     else
         parent->children.push_back(hwnd);
-    T().order.push_back(hwnd);
-    T().windows.emplace(hwnd, std::move(win));
+    Tree().order.push_back(hwnd);
+    Tree().windows.emplace(hwnd, std::move(win));
 
     if (w.native) {
         TopSpec desc;
@@ -294,16 +294,16 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (Window* self = Find(hwnd)) Unlink(*self);
     for (auto r = subtree.rbegin(); r != subtree.rend(); ++r) {
         const HWND h = *r;
-        auto node = T().windows.find(h);
-        if (node == T().windows.end()) continue;
+        auto node = Tree().windows.find(h);
+        if (node == Tree().windows.end()) continue;
         RemoveTimersFor(h);
         RemoveMessagesFor(h);
         ForgetPaint(h);
         if (node->second->native) CurrentDriver().destroyTop(h);
-        T().graveyard.push_back(std::move(node->second));
-        T().windows.erase(node);
+        Tree().graveyard.push_back(std::move(node->second));
+        Tree().windows.erase(node);
     }
-    auto& order = T().order;
+    auto& order = Tree().order;
     order.erase(std::remove_if(order.begin(), order.end(), [](HWND h) { return !Find(h); }),
                 order.end());
     CollectGarbage();

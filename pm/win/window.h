@@ -16,9 +16,23 @@
 
 namespace pm {
 
-// Instance state of a built-in class (frame, title bar, menu, controls).
+struct Window;
+
+// Instance state of a built-in class (frame, title bar, menu, controls), and what the
+// class answers the core about its windows, so that the core knows no class by name.
 struct ClassData {
     virtual ~ClassData() = default;
+    // The part of self (in its coordinates) in which child shows: its painting is cut
+    // there. All of self unless the class says otherwise.
+    virtual IRect childClip(const Window& self, const Window& child) const;
+    // Whether child, which lies at (x, y) of self's coordinates, takes the pointer there.
+    virtual bool childTakesPointer(const Window& self, const Window& child, LONG x, LONG y) const {
+        (void)self, (void)child, (void)x, (void)y;
+        return true;
+    }
+    // self has just been given a new size, before WM_SIZE tells its procedure: a class
+    // that places children of its own does it here, whatever a subclass does with WM_SIZE.
+    virtual void resized(HWND self) { (void)self; }
 };
 
 struct WindowClass {
@@ -57,6 +71,10 @@ struct Window {
         return dynamic_cast<T*>(data.get());
     }
 };
+
+inline IRect ClassData::childClip(const Window& self, const Window&) const {
+    return IRect{0, 0, self.cx, self.cy};
+}
 
 // Lookup: nullptr for NULLHANDLE, HWND_DESKTOP and destroyed handles.
 Window* Find(HWND hwnd);
