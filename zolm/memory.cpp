@@ -34,14 +34,13 @@ LONGLONG GetMemSample(VOID) {
     return LLONG_MAX;
 }
 
-/* Rounded to the nearest tenth; a remainder of exactly half a tenth (52429 bytes)
- * rounds down. A tenth counted as 104858 bytes is 0.4 bytes too many, which adds up to
- * a whole tenth too few by 24 GiB; so the whole megabytes are taken exactly and only
- * the rest of the last one is counted in such tenths. */
+/* Rounded to the nearest tenth of a megabyte, a tenth counted as 104858 bytes (a tenth
+ * of 1,048,576, rounded) all the way: a remainder above half a tenth (52429 bytes) rounds
+ * up, one of exactly half rounds down. Each tenth so counted is 0.4 bytes too long, so a
+ * figure near a rounding edge may read a tenth below the exact megabytes (52,685 kB is
+ * 51.4, 24 GiB is 24,575.9): that is the figure the rule gives. */
 LONGLONG TenthsOfMegabyte(LONGLONG lBytes) {
-    LONGLONG lRest = lBytes % 1048576;
-
-    return lBytes / 1048576 * 10 + lRest / 104858 + (lRest % 104858 > 52429 ? 1 : 0);
+    return lBytes / 104858 + (lBytes % 104858 > 52429 ? 1 : 0);
 }
 
 LONGLONG KilobytesShown(LONGLONG lBytes) {

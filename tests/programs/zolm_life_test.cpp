@@ -36,13 +36,13 @@ TEST_F(ZolmLife, IsAsWideAsTheKilobyteSampleOfThisMachineAndShowsItsInitialTitle
         // Unreadable at start-up (first: the program keeps the last figure it read): sized
         // for the most there can be, "9,437,184   K available    ", so a figure read later
         // is not cut.
-        {std::nullopt, 9216000000LL, 27 * 7 + 19 + 1, "8,789.1 MB available"},
+        {std::nullopt, 9216000000LL, 27 * 7 + 19 + 1, "8,789.0 MB available"},
         {16777216, 16777216, 24 * 7 + 19 + 1, "16.0 MB available"},  // "16,384   K available    "
         {24LL << 30, 24LL << 30, 28 * 7 + 19 + 1,
-         "24,576.0 MB available"},  // "25,165,824   K available    "
+         "24,575.9 MB available"},  // "25,165,824   K available    "
         // The longest sample there is: "9,007,199,254,740,991   K available    ".
         {9223372036854775807LL, 9223372036854775807LL, 39 * 7 + 19 + 1,
-         "8,796,093,022,208.0 MB available"},
+         "8,796,059,467,904.0 MB available"},
     };
     for (const auto& c : cases) {
         figure = c.atStart;
@@ -85,23 +85,25 @@ std::vector<std::string> TitlesOf(const std::vector<std::optional<int64_t>>& fig
 }
 
 const std::vector<std::optional<int64_t>> kSampleFigures = {
-    16777216, 1048576, 524288, 2147483647, 0, 24LL << 30, 2147483648LL, 1000, 52430};
+    16777216, 1048576, 524288, 2147483647, 0, 24LL << 30, 2147483648LL, 1000, 52430, 52685 * 1024};
 
 TEST_F(ZolmLife, SampleTitlesInMegabytes) {
-    EXPECT_EQ(TitlesOf(kSampleFigures),
-              (std::vector<std::string>{"16.0 MB available", "1.0 MB available", ".5 MB available",
-                                        "2,048.0 MB available", "Memory Depleted.",
-                                        "24,576.0 MB available", "2,048.0 MB available",
-                                        ".0 MB available", ".1 MB available"}));
+    EXPECT_EQ(
+        TitlesOf(kSampleFigures),
+        (std::vector<std::string>{"16.0 MB available", "1.0 MB available", ".5 MB available",
+                                  "2,048.0 MB available", "Memory Depleted.",
+                                  "24,575.9 MB available", "2,048.0 MB available",
+                                  ".0 MB available", ".1 MB available", "51.4 MB available"}));
 }
 
 TEST_F(ZolmLife, SampleTitlesInKilobytes) {
     harness::Store(INIDATA{0, 0, 1, IDC_KILOBYTES});
-    EXPECT_EQ(TitlesOf(kSampleFigures),
-              (std::vector<std::string>{
-                  "16,384 K available", "1,024 K available", "512 K available",
-                  "2,097,151 K available", "Memory Depleted.", "25,165,824 K available",
-                  "2,097,152 K available", "0 K available", "51 K available"}));
+    EXPECT_EQ(
+        TitlesOf(kSampleFigures),
+        (std::vector<std::string>{"16,384 K available", "1,024 K available", "512 K available",
+                                  "2,097,151 K available", "Memory Depleted.",
+                                  "25,165,824 K available", "2,097,152 K available",
+                                  "0 K available", "51 K available", "52,685 K available"}));
 }
 
 TEST_F(ZolmLife, AStoredUnitThatNamesNeitherButtonShowsKilobytes) {

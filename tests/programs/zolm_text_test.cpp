@@ -62,20 +62,23 @@ TEST(MemoryUnits, RoundTenthsOfAMegabyteAndTruncateKilobytes) {
         LONGLONG kilobytes;
     } cases[] = {
         {16777216, 160, 16384},
-        {1048576, 10, 1024},
-        {157287, 1, 153},  // one tenth and exactly half of one rounds down
+        {1048576, 10, 1024},  // 9 tenths and 104,854 bytes
+        {157287, 1, 153},     // one tenth and exactly half of one rounds down
         {157288, 2, 153},
         {52430, 1, 51},
         {52429, 0, 51},
+        {524288, 5, 512},
         {1023, 0, 0},
         {1024, 0, 1},
         {2047, 0, 1},
         {2147483647, 20480, 2097151},
-        {24LL << 30, 245760, 25165824},
-        // Whole megabytes are counted exactly, so the tenths do not drift with size.
-        {(2048LL << 20) + 52429, 20480, 2097203},
-        {(2048LL << 20) + 52430, 20481, 2097203},
-        {1LL << 40, 10485760, 1073741824},
+        // Tenths of 104,858 bytes all the way, however large the figure: 52,685 kB is
+        // 514 tenths and 52,428 bytes, where the exact megabytes would give 51.5.
+        {52685LL * 1024, 514, 52685},
+        {104858LL * 20480 + 52429, 20480, 2097211},
+        {104858LL * 20480 + 52430, 20481, 2097211},
+        {24LL << 30, 245759, 25165824},
+        {1LL << 40, 10485720, 1073741824},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TenthsOfMegabyte(c.bytes), c.tenths) << c.bytes;
