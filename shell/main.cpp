@@ -14,6 +14,14 @@ static const CHAR szTimerText[] = SZ_APPNAME
     " cannot be initialized because too many timers are already running."
     " Close some applications to free system resources.";
 
+VOID ResetGlobals(VOID) {
+    hwndFrame = NULLHANDLE;
+    hwndTitleBar = NULLHANDLE;
+    DefaultFrameProc = NULL;
+    ResetSettings();
+    ResetProgramGlobals();
+}
+
 /* Arguments are not read: the programs take none. */
 int main() {
     HAB hab;

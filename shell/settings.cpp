@@ -3,6 +3,8 @@
  * TARVEL, whenever the record rises), or the whole profile entry deleted when the user
  * asked for the defaults back.
  */
+#include <string.h>
+
 #include "shell/shell.h"
 
 #define SZ_INIKEY "OptionsData"
@@ -108,6 +110,13 @@ VOID StoreManagerState(VOID) {
         PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_STATEKEY, &flState, sizeof(flState));
     else
         PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_STATEKEY, NULL, 0);
+}
+
+VOID ResetSettings(VOID) {
+    memset(&ini, 0, sizeof(ini));
+    bRestoreFlag = 0;
+    pszPosKey = NULL;
+    flStateRead = 0;
 }
 
 /* Run by the frame procedure before the frame's own WM_DESTROY handling. */

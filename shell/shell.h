@@ -38,6 +38,11 @@ extern PFNWP DefaultFrameProc;
 extern INIDATA ini;
 extern USHORT bRestoreFlag;
 
+/* Every global of the program put back as a fresh process starts with it, so that one
+ * process may run main more than once (a test binary does, test after test). */
+VOID ResetGlobals(VOID);
+VOID ResetSettings(VOID);
+
 /* The system menu. */
 VOID ReviseSystemMenu(VOID);
 
@@ -79,6 +84,8 @@ extern const FRAMEROUTE aFrameRoutes[];
 extern const ULONG cFrameRoutes;
 extern const RESOURCETABLE ProgramResources;
 
+/* The program's own globals, as a fresh process starts with them (see ResetGlobals). */
+VOID ResetProgramGlobals(VOID);
 /* The defaults of a record that could not be read, and what the record read means. */
 VOID IniInfoRead(BOOL fRead);
 /* The text whose width sizes the frame, into a buffer of CCHSAMPLE characters. */

@@ -38,6 +38,7 @@ extern USHORT bDisplayTarvel;
 extern CHAR szPrevTitle[];
 
 ULONG GetTarvel(VOID);
+VOID ResetUptime(VOID);
 PSZ NumToDate(ULONG ulSeconds);
 PSZ ULongToString(ULONG ulValue);
 

@@ -24,6 +24,12 @@ const FRAMEROUTE aFrameRoutes[] = {
 };
 const ULONG cFrameRoutes = sizeof(aFrameRoutes) / sizeof(aFrameRoutes[0]);
 
+VOID ResetProgramGlobals(VOID) {
+    bDisplayTarvel = 0;
+    szPrevTitle[0] = '\0';
+    ResetUptime();
+}
+
 VOID IniInfoRead(BOOL fRead) {
     if (!fRead) {
         ini.ulRecord = 0;

@@ -6,10 +6,16 @@
 
 #include "shell/shell.h"
 
+/* The counter as the last query that succeeded read it. */
+static ULONGLONG ullLastMs;
+
+VOID ResetUptime(VOID) {
+    ullLastMs = 0;
+}
+
 /* The 8-byte form of the counter: the 4-byte one wraps after 49 days 17 hours. A query
  * that fails gives the seconds of the last one that succeeded. */
 ULONG GetTarvel(VOID) {
-    static ULONGLONG ullLastMs;
     ULONGLONG ullMs = 0;
 
     if (DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ullMs, sizeof(ullMs)) == NO_ERROR)

@@ -6,8 +6,14 @@
 
 #include "shell/shell.h"
 
+/* The figure as the last query that succeeded read it, and whether one has. */
 static LONGLONG lLastAvail;
 static BOOL fAvailRead;
+
+VOID ResetMemAvail(VOID) {
+    lLastAvail = 0;
+    fAvailRead = FALSE;
+}
 
 /* The 8-byte form of the figure: the 4-byte one cannot hold 2 GiB or more. A query that
  * fails gives the figure of the last one that succeeded, 0 before any. */

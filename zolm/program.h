@@ -36,6 +36,7 @@ static_assert(std::endian::native == std::endian::little,
 extern LONGLONG lPrevAvail;
 
 LONGLONG GetMemAvail(VOID);
+VOID ResetMemAvail(VOID);
 LONGLONG GetMemSample(VOID);
 PSZ ULongToString(LONGLONG lValue, USHORT usDecimals);
 LONGLONG TenthsOfMegabyte(LONGLONG lBytes);

@@ -22,6 +22,11 @@ const FRAMEROUTE aFrameRoutes[] = {
 };
 const ULONG cFrameRoutes = sizeof(aFrameRoutes) / sizeof(aFrameRoutes[0]);
 
+VOID ResetProgramGlobals(VOID) {
+    lPrevAvail = NOFIGURE;
+    ResetMemAvail();
+}
+
 VOID IniInfoRead(BOOL fRead) {
     if (!fRead) {
         ini.fSavePos = 1;

@@ -17,7 +17,12 @@ namespace {
 constexpr HAB kHab = 1;  // the one anchor block
 constexpr int kDefaultFreeTimers = 32;
 Session* g_current = nullptr;
+void (*g_programReset)() = nullptr;
 }  // namespace
+
+void SetProgramReset(void (*reset)()) {
+    g_programReset = reset;
+}
 
 struct Session::Impl {
     std::shared_ptr<Screen> s;
@@ -81,6 +86,7 @@ Session::Session(Options options) : impl_(new Impl) {
     m.s->scale = options.scale;
     m.clock = std::make_shared<VirtualClock>(options.limitMs);
     m.bootBase = static_cast<int64_t>(options.bootMsAtStart);
+    if (g_programReset) g_programReset();
     g_current = this;
     InstallDriver(CreateSessionDriver());
     SetFreeTimers(options.freeTimers);

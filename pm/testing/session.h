@@ -128,6 +128,11 @@ class Session {
     Impl* impl_;
 };
 
+// What a program run in a test binary keeps in globals of its own, put back as a fresh
+// process starts with it. The Session runs it as it begins, so that each run of the
+// program's main, however many one binary makes, starts as a real start does. Null: none.
+void SetProgramReset(void (*reset)());
+
 // A headless driver on the current Session's screen and clock, or on fresh ones when no
 // Session is running: the default driver of test executables.
 std::unique_ptr<Driver> CreateSessionDriver();

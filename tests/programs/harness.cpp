@@ -281,6 +281,19 @@ void ExpectRoutes(const std::vector<Route>& routes) {
     DefaultFrameProc = real;
 }
 
+namespace {
+// Each test, and each run of the program in it, starts from the globals of a fresh
+// process, so the binary run whole (shuffled, repeated) gives each test's own verdict.
+class FreshGlobals : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { ResetGlobals(); }
+};
+[[maybe_unused]] const bool kFreshGlobals = [] {
+    pm::headless::SetProgramReset(ResetGlobals);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGlobals);
+    return true;
+}();
+}  // namespace
+
 void ProgramTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     iniPath_ = (std::filesystem::path(::testing::TempDir()) /
