@@ -8,6 +8,8 @@ pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev 
       libncurses-dev ncurses-term libvterm-dev tmux strace
       # the screen readers' bus: sd-bus's header to build, the bus and a reader's client to test
       libsystemd-dev at-spi2-core python3-pyatspi
+      # a display name held free for the tests of a display nobody serves
+      python3
       libpng-dev desktop-file-utils lintian groff man-db dpkg-dev file
       # the desktops the end-to-end tests run on, and what they use there
       fluxbox icewm xfwm4 i3 awesome jwm fvwm bspwm herbstluftwm dbus-daemon xterm x11-apps

@@ -6,11 +6,11 @@
 # Usage: endings.sh tarvel|zolm   (BUILD_DIR in the environment)
 source "$(dirname "$0")/lib.sh"
 
-# No display at all, and one that is not there (above the numbers a server that picks
-# its own, as every test's Xvfb does, ever takes: below 59536).
-gone=60097
-while [ -e "/tmp/.X11-unix/X$gone" ] || [ -e "/tmp/.X$gone-lock" ]; do gone=$((gone + 1)); done
-for display in "" ":$gone"; do
+# No display at all, and one that nobody serves: a free name the system gives us and that
+# is held until the script ends, so no server can take it meanwhile.
+coproc UNSERVED { exec python3 "$(dirname "$0")/unserved_display.py"; }
+read -r -t 10 gone <&"${UNSERVED[0]}" || fail "no display name is free"
+for display in "" "$gone"; do
   rc=0
   DISPLAY=$display timeout 10 "$BUILD_DIR/$1" >"$WORK/out" 2>"$WORK/err" || rc=$?
   [ "$rc" -eq 1 ] || fail "DISPLAY='$display': status $rc"

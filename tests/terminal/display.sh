@@ -7,12 +7,10 @@
 source "$(dirname "$0")/lib.sh"
 start_pane 100x30
 
-# A display number nobody serves, now or while the test runs: a server that picks its own
-# number (Xvfb -displayfd, as every other test starts one) takes the first free one below
-# 59536, so one free above that stays free.
-n=60055
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-gone=":$n"
+# A display name nobody serves: a free one the system gives us and that is held until the
+# script ends, so no server can take it while the test runs.
+coproc UNSERVED { exec python3 "$TERM_E2E_DIR/../e2e/unserved_display.py"; }
+read -r -t 10 gone <&"${UNSERVED[0]}" || fail "no display name is free"
 
 # Standard error is the terminal's, as a user's would be.
 PROG=$1 APP=${1^^} RECLEN=16
