@@ -8,7 +8,7 @@ bad=0
 # session reaches the layer's internals through its seams only (seams.h).
 # folder | what its files may include besides their own folder
 rules=(
-  "pm/drivers/common|"
+  "pm/drivers/common|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h"
   "pm/win|pm/pmwin.h pm/pmdef.h"
   "pm/prf|pm/pmprf.h pm/pmdef.h"
   "pm/sys|pm/pmdos.h pm/pmdef.h"

@@ -7,12 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "pm/drivers/common/event_loop.h"
 
 namespace pm::tty {
 namespace {
@@ -75,12 +76,6 @@ bool Utf8Locale() {
     const bool utf8 = cs && (!strcasecmp(cs, "UTF-8") || !strcasecmp(cs, "utf8"));
     freelocale(loc);
     return utf8;
-}
-
-int64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 int EnvNumber(const char* name) {
@@ -228,10 +223,10 @@ void Terminal::giveBack(bool orderly) {
 
 void Terminal::drainReports() {
     // Everything before the answer to our query was sent before mouse reporting ended.
-    const int64_t until = NowMs() + 200;
+    const int64_t until = MonotonicMs() + 200;
     int state = 0;  // 0: looking for ESC, 1: after ESC, 2: inside CSI
     for (;;) {
-        const int64_t left = until - NowMs();
+        const int64_t left = until - MonotonicMs();
         if (left <= 0) return;
         pollfd p{0, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) return;
@@ -299,7 +294,7 @@ bool Terminal::flush() {
 
 void Terminal::writeAll(const std::string& bytes, int timeoutMs) {
     if (gone_) return;
-    const int64_t until = NowMs() + timeoutMs;
+    const int64_t until = MonotonicMs() + timeoutMs;
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
@@ -309,7 +304,7 @@ void Terminal::writeAll(const std::string& bytes, int timeoutMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int64_t left = until - NowMs();
+            const int64_t left = until - MonotonicMs();
             if (left <= 0) return;
             pollfd p{out_, POLLOUT, 0};
             poll(&p, 1, static_cast<int>(left));

@@ -3,8 +3,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,13 +13,6 @@ namespace pm::tty {
 namespace {
 
 constexpr int kIconCols = 4, kIconRows = 2;
-
-sigset_t DriverSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, s);
-    return set;
-}
 
 ColourMode ModeFor(const Caps& caps) {
     return ChooseColourMode(caps.colors, caps.rgb, std::getenv("COLORTERM"),
@@ -38,15 +29,19 @@ std::unique_ptr<Driver> OpenTtyDriver(std::string& why, const std::string& sayFi
 }
 
 TtyDriver::TtyDriver(std::unique_ptr<Terminal> term)
-    : term_(std::move(term)),
+    : loop_({SIGWINCH, SIGTSTP, SIGCONT}, [this](int signo, InputSink&) { signalled(signo); }),
+      term_(std::move(term)),
       mode_(ModeFor(term_->caps())),
       parser_(term_->utf8(), EscDelayFromEnv()),
       writer_(term_->caps(), mode_, term_->utf8()) {
     parser_.setKeys(term_->caps().keys);
-    // Signals arrive through the loop: never in the middle of drawing.
-    const sigset_t set = DriverSignals();
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    // A lone Esc whose time is up comes before anything read after it.
+    inSource_ = loop_.add([this](short, InputSink& sink) {
+        queueParsed(nowMs());
+        readInput(sink);
+        queueParsed(nowMs());
+    });
+    outSource_ = loop_.add([this](short, InputSink&) { term_->flush(); });
     term_->takeOver();
     term_->size(cols_, rows_);
 }
@@ -54,9 +49,6 @@ TtyDriver::TtyDriver(std::unique_ptr<Terminal> term)
 TtyDriver::~TtyDriver() {
     tops_.clear();
     term_->giveBack(true);
-    if (signalFd_ >= 0) close(signalFd_);
-    const sigset_t set = DriverSignals();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 Metrics TtyDriver::metrics() {
@@ -76,9 +68,7 @@ Metrics TtyDriver::metrics() {
 }
 
 int64_t TtyDriver::nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return loop_.nowMs();
 }
 
 // The stacking, bottom first: windows kept below, the others, those kept above, and
@@ -307,41 +297,26 @@ void TtyDriver::readInput(InputSink& sink) {
         if ((n == 0 && !first) || (n < 0 && errno == EAGAIN)) return;
         // Readable, yet nothing there (or an error): the terminal hung up.
         inputGone_ = true;
-        quit(sink);
+        loop_.lost(sink);
         return;
     }
 }
 
-void TtyDriver::quit(InputSink& sink) {
-    if (quitSent_) return;
-    quitSent_ = true;
-    sink.quit();
-}
-
-void TtyDriver::readSignals(InputSink& sink) {
-    signalfd_siginfo si{};
-    while (read(signalFd_, &si, sizeof si) == static_cast<ssize_t>(sizeof si)) {
-        switch (static_cast<int>(si.ssi_signo)) {
-            case SIGWINCH:
-                sizeUntil_ = nowMs() + 500;  // read before the frames of the next moments
-                break;
-            case SIGTSTP:
-                suspend();
-                break;
-            case SIGCONT:
-                // Stopped by someone else (SIGSTOP): the shell had the terminal meanwhile.
-                term_->reassert();
-                if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
-                    term_->allMotion(true);
-                sizeUntil_ = nowMs() + 500;
-                writer_.forget();
-                damageAll();
-                break;
-            default:
-                quitSent_ = false;  // each ending signal asks again
-                quit(sink);
-                break;
-        }
+void TtyDriver::signalled(int signo) {
+    switch (signo) {
+        case SIGWINCH:
+            sizeUntil_ = nowMs() + 500;  // read before the frames of the next moments
+            break;
+        case SIGTSTP:
+            suspend();
+            break;
+        case SIGCONT:
+            // Stopped by someone else (SIGSTOP): the shell had the terminal meanwhile.
+            term_->reassert();
+            resumed();
+            break;
+        default:
+            break;
     }
 }
 
@@ -362,6 +337,12 @@ void TtyDriver::suspend() {
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     sigaction(SIGTSTP, &old, nullptr);
     term_->takeOver();
+    resumed();
+}
+
+// The terminal is ours again after the shell had it: hover reports while a menu is up,
+// the size read anew, every cell sent again.
+void TtyDriver::resumed() {
     if (std::any_of(tops_.begin(), tops_.end(), [](auto& t) { return t->grab; }))
         term_->allMotion(true);
     sizeUntil_ = nowMs() + 500;
@@ -448,8 +429,7 @@ void TtyDriver::deliver(const Queued& q, InputSink& sink) {
             damageAll();
             return;
         case InputEvent::Interrupt:
-            quitSent_ = false;
-            quit(sink);
+            loop_.end(sink);
             return;
         case InputEvent::Suspend:
             suspend();
@@ -477,25 +457,13 @@ void TtyDriver::wait(int64_t deadlineMs, InputSink& sink) {
     }
     present(sink);
 
-    int64_t now = nowMs();
     int64_t until = deadlineMs;
     const int64_t esc = parser_.deadline();
     if (esc >= 0 && (until < 0 || esc < until)) until = esc;
-    int timeout = -1;
-    if (until >= 0)
-        timeout = static_cast<int>(std::clamp<int64_t>(until - now, 0, 24 * 3600 * 1000));
-    pollfd fds[3] = {{inputGone_ ? -1 : term_->inFd(), POLLIN, 0},
-                     {signalFd_, POLLIN, 0},
-                     {term_->pending() ? term_->outFd() : -1, POLLOUT, 0}};
-    if (poll(fds, 3, timeout) < 0) return;
-    if (fds[1].revents & POLLIN) readSignals(sink);
-    now = nowMs();
-    queueParsed(now);  // a lone Esc whose time is up, before anything read after it
-    if (fds[0].revents) {
-        readInput(sink);
-        queueParsed(nowMs());
-    }
-    if (fds[2].revents) term_->flush();
+    loop_.set(inSource_, inputGone_ ? -1 : term_->inFd(), POLLIN);
+    loop_.set(outSource_, term_->pending() ? term_->outFd() : -1, POLLOUT);
+    if (loop_.wait(until, sink) < 0) return;
+    queueParsed(nowMs());  // a lone Esc whose time is up
     if (!queue_.empty()) {
         const Queued q = queue_.front();
         queue_.pop_front();

@@ -2,7 +2,8 @@
 // and the driver its window manager: each top-level window has a buffer of cells, the
 // visible ones are composed bottom-up, and only the cells that changed since the last
 // frame are sent, once, before the driver waits. Input comes from the terminal's bytes
-// (one event per wait) and a signal fd (ending signals, resize, job control).
+// (one event per wait) and, through the process's one event loop
+// (pm/drivers/common/event_loop.h), its signals (ending, resize, job control).
 #ifndef PM_DRIVERS_TTY_TTY_DRIVER_H
 #define PM_DRIVERS_TTY_TTY_DRIVER_H
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "pm/win/driver.h"
+#include "pm/drivers/common/event_loop.h"
 #include "pm/drivers/tty/cells.h"
 #include "pm/drivers/tty/input.h"
 #include "pm/drivers/tty/terminal.h"
@@ -26,8 +28,8 @@ std::unique_ptr<Driver> OpenTtyDriver(std::string& why, const std::string& sayFi
 
 class TtyDriver final : public Driver {
   public:
-    // Takes over the terminal; blocks SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGTSTP and
-    // SIGCONT for its signal fd.
+    // Takes over the terminal; its loop takes SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGTSTP
+    // and SIGCONT from here on.
     explicit TtyDriver(std::unique_ptr<Terminal> term);
     ~TtyDriver() override;
 
@@ -52,6 +54,7 @@ class TtyDriver final : public Driver {
     Canvas* beginPaint(HWND top, IRect dirty) override;
     void endPaint(HWND top) override;
     void grab(HWND top, bool on) override;
+    void watch(int fd, short events) override { loop_.watch(fd, events); }
 
   private:
     struct Top {
@@ -79,14 +82,16 @@ class TtyDriver final : public Driver {
     void fitScreen(InputSink& sink);
     void queueParsed(int64_t now);
     void readInput(InputSink& sink);
-    void readSignals(InputSink& sink);
+    void signalled(int signo);
     void deliver(const Queued& q, InputSink& sink);
     void mouse(const Queued& q, InputSink& sink);
     void button(int b, bool down, int x, int y, uint32_t kc, int64_t at, InputSink& sink);
     Top* pointerTop(int x, int y);
     void suspend();
-    void quit(InputSink& sink);
+    void resumed();
 
+    EventLoop loop_;  // first made, last gone: the signals stay taken while the rest goes
+    int inSource_ = -1, outSource_ = -1;
     std::unique_ptr<Terminal> term_;
     ColourMode mode_;
     InputParser parser_;
@@ -97,12 +102,10 @@ class TtyDriver final : public Driver {
     std::string out_;
     std::string title_, titleSent_;
     int cols_ = 80, rows_ = 24;
-    int signalFd_ = -1;
     IRect damage_;            // what changed since the last frame, in platform units
     bool damagedAll_ = true;  // everything: the screen is new or not known
     int64_t sizeUntil_ = 0;   // the size is read before each frame until then (a resize)
     bool inputGone_ = false;
-    bool quitSent_ = false;
     HWND focusTo_ = NULLHANDLE;   // a frame just shown, which the desktop's focus goes to
     HWND pressTop_ = NULLHANDLE;  // while a button is held its window gets the pointer
     int buttons_ = 0;             // held buttons, bit 1 << platform number

@@ -7,7 +7,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,15 +27,6 @@ namespace {
 constexpr double kPoints = 10.0;
 constexpr long kMoveResizeMove = 8;     // _NET_WM_MOVERESIZE_MOVE
 constexpr long kSourceApplication = 1;  // EWMH source indication
-
-sigset_t EndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
 
 // Platform button numbers: 1 left, 2 right, 3 middle; X numbers 2 middle, 3 right.
 int PlatformButton(unsigned int xButton) {
@@ -110,10 +100,8 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     screenH_ = conn_->height();
     monitors_ = conn_->monitors();
 
-    // Ending signals arrive through the loop, never in the middle of Xlib.
-    const sigset_t set = EndingSignals();
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    connSource_ = loop_.add([this](short, InputSink& sink) { drain(sink); });
+    loop_.beforeEnding([this](InputSink& sink) { reportPositions(sink); });
     // A server that goes away while a request is being written makes the write fail,
     // which Xlib reports as a lost connection; SIGPIPE would end the process before its
     // teardown could store the settings.
@@ -130,9 +118,6 @@ X11Driver::~X11Driver() {
     icons_.reset();
     font_.reset();
     conn_.reset();
-    if (signalFd_ >= 0) close(signalFd_);
-    const sigset_t set = EndingSignals();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     sigaction(SIGPIPE, &oldPipe_, nullptr);
 }
 
@@ -171,9 +156,7 @@ Metrics X11Driver::metrics() {
 }
 
 int64_t X11Driver::nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return loop_.nowMs();
 }
 
 int64_t X11Driver::eventTime(Time t) {
@@ -214,8 +197,7 @@ std::string X11Driver::accessibilityBus() {
 }
 
 void X11Driver::watch(int fd, short events) {
-    watchFd_ = fd;
-    watchEvents_ = events;
+    loop_.watch(fd, events);
 }
 
 void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
@@ -232,27 +214,12 @@ void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
             sink.exposed(hwnd);
             delivered = true;
         }
-    if (!live() && !quitSent_) {
-        quitSent_ = true;
-        sink.quit();
-        return;
-    }
+    if (!live() && loop_.lost(sink)) return;
     if (delivered) return;
 
-    int timeout = -1;
-    if (deadlineMs >= 0)
-        timeout = static_cast<int>(std::clamp<int64_t>(deadlineMs - nowMs(), 0, 24 * 3600 * 1000));
-    pollfd fds[3] = {{live() ? ConnectionNumber(conn_->dpy()) : -1, POLLIN, 0},
-                     {signalFd_, POLLIN, 0},
-                     {watchFd_, watchEvents_, 0}};
-    if (poll(fds, 3, timeout) <= 0) return;
-    if (fds[2].revents) sink.watchedReady();
-    if (fds[1].revents & POLLIN) readSignals(sink);
-    if (fds[0].revents) drain(sink);  // also notices a hung-up connection
-    if (!live() && !quitSent_) {
-        quitSent_ = true;
-        sink.quit();
-    }
+    loop_.set(connSource_, live() ? ConnectionNumber(conn_->dpy()) : -1, POLLIN);
+    // The connection's readiness is drained, which also notices a hung-up connection.
+    if (loop_.wait(deadlineMs, sink) > 0 && !live()) loop_.lost(sink);
 }
 
 // Our texts are code page 437, whose letters are Latin: on a keyboard whose active group
@@ -266,17 +233,6 @@ KeySym X11Driver::mnemonicKeysym(const XKeyEvent& key, KeySym typed) {
         if (g != active)
             others[n++] = XkbKeycodeToKeysym(conn_->dpy(), static_cast<KeyCode>(key.keycode), g, 0);
     return LatinKeysym(typed, std::span<const unsigned long>(others, n));
-}
-
-bool X11Driver::readSignals(InputSink& sink) {
-    bool any = false;
-    signalfd_siginfo si{};
-    while (read(signalFd_, &si, sizeof(si)) == static_cast<ssize_t>(sizeof(si))) {
-        if (!any) reportPositions(sink);
-        sink.quit();
-        any = true;
-    }
-    return any;
 }
 
 // A window manager tells of the end of a move only after it: a signal right after one

@@ -1,6 +1,6 @@
 // x11_driver.h - the display driver for a real X server: one connection, one font, one
-// native window per top-level window of the core, and the one event loop of the
-// process, which waits on the X connection, a signal fd and the next timer deadline.
+// native window per top-level window of the core. Its X connection is a descriptor of
+// the process's one event loop (pm/drivers/common/event_loop.h).
 #ifndef PM_DRIVERS_X11_X11_DRIVER_H
 #define PM_DRIVERS_X11_X11_DRIVER_H
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pm/drivers/common/event_loop.h"
 #include "pm/drivers/x11/connection.h"
 #include "pm/drivers/x11/work_area.h"
 #include "pm/win/driver.h"
@@ -29,7 +30,7 @@ std::unique_ptr<Driver> OpenX11Driver(std::string& why);
 
 class X11Driver : public Driver {
   public:
-    // Takes over an open connection; blocks SIGTERM, SIGINT and SIGHUP for its signal fd.
+    // Takes over an open connection; its loop takes SIGTERM, SIGINT and SIGHUP from here on.
     explicit X11Driver(std::unique_ptr<Connection> conn);
     ~X11Driver() override;
 
@@ -71,7 +72,6 @@ class X11Driver : public Driver {
     bool drain(InputSink& sink);
     bool unread();
     bool handle(XEvent& ev, InputSink& sink);
-    bool readSignals(InputSink& sink);
     KeySym mnemonicKeysym(const XKeyEvent& key, KeySym typed);
     // The accessibility bus that the session's bus launcher publishes on the root window
     // (AT_SPI_BUS), empty when there is none.
@@ -88,6 +88,8 @@ class X11Driver : public Driver {
     // The time for a request: that of the last input, or failing any the server's now.
     Time requestTime();
 
+    EventLoop loop_;  // first made, last gone: the signals stay taken while the rest goes
+    int connSource_ = -1;
     std::unique_ptr<Connection> conn_;
     std::unique_ptr<Font> font_;
     std::unique_ptr<IconCache> icons_;
@@ -105,15 +107,11 @@ class X11Driver : public Driver {
     bool displayDirty_ = false;
     int screenW_ = 0, screenH_ = 0;
     std::vector<Connection::Monitor> monitors_;  // as the last change left them
-    int signalFd_ = -1;
     Atom atSpiBus_ = None;
     bool busPending_ = false;      // the address read at the start is still to be told
     bool sessionPending_ = false;  // that the session bus must be asked is still to be told
     std::string bus_;
-    int watchFd_ = -1;  // the core's extra descriptor, and what it waits for
-    short watchEvents_ = 0;
     struct sigaction oldPipe_ {};  // SIGPIPE as it was before the driver
-    bool quitSent_ = false;
     bool haveTimeBase_ = false;
     Time lastServerTime_ = 0;
     int64_t lastEventMs_ = 0;
