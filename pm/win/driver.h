@@ -10,8 +10,6 @@
 // All coordinates crossing this interface are platform pixels, y up: screen rectangles
 // have their origin at the screen's lower-left corner, canvas and input coordinates at
 // the top-level window's lower-left corner. A driver converts to its own system.
-//
-// Driver's methods all have harmless defaults, so this class is also the null driver.
 #ifndef PM_WIN_DRIVER_H
 #define PM_WIN_DRIVER_H
 
@@ -70,6 +68,13 @@ inline IRect InsideFrame(IRect area, Extents e) {
     const int l = std::clamp(e.left, 0, qx), r = std::clamp(e.right, 0, qx);
     const int t = std::clamp(e.top, 0, qy), b = std::clamp(e.bottom, 0, qy);
     return IRect{area.x + l, area.y + b, area.cx - l - r, area.cy - t - b};
+}
+
+// monitors() where the screen is all one monitor: at most max (0 or 1) into out.
+inline int WholeScreen(IRect* out, int max, int screenCx, int screenCy) {
+    if (max < 1) return 0;
+    out[0] = IRect{0, 0, screenCx, screenCy};
+    return 1;
 }
 
 inline IRect FromRectl(const RECTL& r) {
@@ -189,108 +194,67 @@ class InputSink {
     virtual void watchedReady() {}
 };
 
+// What a driver must answer: a driver that leaves one of these out does not compile. The null
+// behaviour (a screen of 1024 by 768 that shows nothing and never has input) is a driver of its
+// own, null_driver.h. pm/drivers/README.md says what else a new driver takes.
 class Driver {
   public:
     virtual ~Driver() = default;
 
-    virtual int screenWidth() { return 1024; }
-    virtual int screenHeight() { return 768; }
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
     // The monitors that show the screen, at most max into out, the primary one first;
-    // returns how many. Every driver has at least one: the whole screen.
-    virtual int monitors(IRect* out, int max) {
-        if (max < 1) return 0;
-        out[0] = IRect{0, 0, screenWidth(), screenHeight()};
-        return 1;
-    }
+    // returns how many. Every driver has at least one (while max allows): the whole screen.
+    virtual int monitors(IRect* out, int max) = 0;
     // The usable part of each monitor (UsablePart), in the order and number monitors()
     // gives them: clear of the panels and docks the window manager keeps room for.
-    virtual int workAreas(IRect* out, int max) { return monitors(out, max); }
+    virtual int workAreas(IRect* out, int max) = 0;
     // The frame the window manager adds around top, where it decorates it itself; before
-    // top is first shown, the manager's estimate.
-    virtual Extents frameExtents(HWND top) {
-        (void)top;
-        return {};
-    }
-    virtual FontInfo font() { return {}; }
-    virtual int textWidth(const char* /*cp437*/, int len) { return len * font().aveCharWidth; }
+    // top is first shown, the manager's estimate. None where nothing is added.
+    virtual Extents frameExtents(HWND top) = 0;
+    virtual FontInfo font() = 0;
+    virtual int textWidth(const char* cp437, int len) = 0;
     virtual Metrics metrics() { return {}; }
 
     // Monotonic milliseconds; the core's timers run on this clock.
-    virtual int64_t nowMs() { return 0; }
+    virtual int64_t nowMs() = 0;
     // Blocks until input has been delivered to sink or until deadlineMs (on the nowMs
     // clock) has come; deadlineMs < 0 means no deadline. May return early at any time.
-    virtual void wait(int64_t deadlineMs, InputSink& sink) {
-        (void)deadlineMs;
-        (void)sink;
-    }
+    // SIGTERM, SIGINT and SIGHUP, and the loss of the display, end the program through
+    // sink.quit() (pm/drivers/common/event_loop.h does both).
+    virtual void wait(int64_t deadlineMs, InputSink& sink) = 0;
 
-    virtual void createTop(HWND top, const TopSpec& spec) {
-        (void)top;
-        (void)spec;
-    }
-    virtual void destroyTop(HWND top) { (void)top; }
-    virtual void setTopRect(HWND top, IRect screenRect) {
-        (void)top;
-        (void)screenRect;
-    }
-    virtual void showTop(HWND top, bool visible) {
-        (void)top;
-        (void)visible;
-    }
-    virtual void setTopTitle(HWND top, const char* cp437) {
-        (void)top;
-        (void)cp437;
-    }
-    virtual void setTopIcon(HWND top, const IconImage& icon) {
-        (void)top;
-        (void)icon;
-    }
-    virtual void activateTop(HWND top) { (void)top; }
+    virtual void createTop(HWND top, const TopSpec& spec) = 0;
+    virtual void destroyTop(HWND top) = 0;
+    virtual void setTopRect(HWND top, IRect screenRect) = 0;
+    virtual void showTop(HWND top, bool visible) = 0;
+    virtual void setTopTitle(HWND top, const char* cp437) = 0;
+    // The icon the window manager shows for top (taskbar, switcher); the core draws the
+    // system-menu button's own.
+    virtual void setTopIcon(HWND top, const IconImage& icon) = 0;
+    virtual void activateTop(HWND top) = 0;
     // The window manager's state of a top-level window (TS_*): set before it is first
     // shown, it is part of the first showing; read, it is what the manager keeps now.
-    virtual void setTopState(HWND top, uint32_t flags) {
-        (void)top;
-        (void)flags;
-    }
-    virtual uint32_t topState(HWND top) {
-        (void)top;
-        return 0;
-    }
-    // Input to top is refused (a modal dialog is up) or allowed again.
-    virtual void setTopEnabled(HWND top, bool enabled) {
-        (void)top;
-        (void)enabled;
-    }
+    virtual void setTopState(HWND top, uint32_t flags) = 0;
+    virtual uint32_t topState(HWND top) = 0;
+    // Input to top is refused (a modal dialog is up) or allowed again. The core refuses
+    // the input itself: a driver tells whoever else delivers input to the window.
+    virtual void setTopEnabled(HWND top, bool enabled) = 0;
 
     // Painting: the canvas stays valid until endPaint, which presents the dirty area.
-    virtual Canvas* beginPaint(HWND top, IRect dirty) {
-        (void)top;
-        (void)dirty;
-        return nullptr;
-    }
-    virtual void endPaint(HWND top) { (void)top; }
+    // nullptr: nothing to draw on (the window is not there, or the display is gone).
+    virtual Canvas* beginPaint(HWND top, IRect dirty) = 0;
+    virtual void endPaint(HWND top) = 0;
 
     // Moving a top-level window by the pointer. Returns true when the window manager
     // takes over the move (the driver reports the result through InputSink::moved);
     // false makes the core run its own move loop with pointer capture.
-    virtual bool startMove(HWND top, int screenX, int screenY, int button) {
-        (void)top;
-        (void)screenX;
-        (void)screenY;
-        (void)button;
-        return false;
-    }
+    virtual bool startMove(HWND top, int screenX, int screenY, int button) = 0;
     // One more descriptor for wait to wake on when it is ready for events (fd < 0:
     // none): the accessibility bridge's connection. Its readiness is told to the sink.
-    virtual void watch(int fd, short events) {
-        (void)fd;
-        (void)events;
-    }
+    virtual void watch(int fd, short events) = 0;
     // Pointer and keyboard grab for a popup while it is shown.
-    virtual void grab(HWND top, bool on) {
-        (void)top;
-        (void)on;
-    }
+    virtual void grab(HWND top, bool on) = 0;
 };
 
 // The driver in use. WinInitialize installs CreateDefaultDriver() unless a driver has

@@ -1,5 +1,7 @@
 #include "pm/win/driver.h"
 
+#include "pm/win/null_driver.h"
+
 namespace pm {
 namespace {
 std::unique_ptr<Driver>& Slot() {
@@ -10,7 +12,7 @@ std::unique_ptr<Driver>& Slot() {
 
 Driver& CurrentDriver() {
     if (!Slot()) Slot() = CreateDefaultDriver();
-    if (!Slot()) Slot() = std::make_unique<Driver>();  // the null driver
+    if (!Slot()) Slot() = std::make_unique<NullDriver>();
     return *Slot();
 }
 

@@ -12,16 +12,19 @@ rules=(
   "pm/win|pm/pmwin.h pm/pmdef.h"
   "pm/prf|pm/pmprf.h pm/pmdef.h"
   "pm/sys|pm/pmdos.h pm/pmdef.h"
-  "pm/drivers/headless|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
-  "pm/drivers/x11|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
-  "pm/drivers/tty|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
   "pm/a11y|pm/win/a11y.h pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*"
-  "pm/drivers/chooser|pm/win/driver.h pm/win/a11y.h pm/a11y/atspi.h pm/drivers/x11/x11_driver.h pm/drivers/tty/tty_driver.h"
+  "pm/drivers/chooser|pm/win/driver.h pm/win/a11y.h pm/a11y/atspi.h pm/drivers/[a-z0-9]+/[a-z0-9]+_driver.h"
   "pm/testing|pm/win/driver.h pm/win/seams.h pm/sys/seams.h pm/pm.h pm/pm[a-z]*.h pm/drivers/headless/.*"
   "shell|pm/pm.h program.h"
   "tarvel|pm/pm.h shell/.* program.h"
   "zolm|pm/pm.h shell/.* program.h"
 )
+# Every driver, the ones to come included: driver.h, the public API, what drivers share.
+for dir in pm/drivers/*/; do
+  dir=${dir%/}
+  case $dir in pm/drivers/common | pm/drivers/chooser) continue ;; esac
+  rules+=("$dir|pm/win/driver.h pm/pm.h pm/pm[a-z]*.h pm/drivers/common/.*")
+done
 for rule in "${rules[@]}"; do
   dir=${rule%%|*}
   allowed="$dir/.* ${rule#*|}"

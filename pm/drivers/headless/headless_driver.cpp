@@ -227,7 +227,7 @@ void HeadlessDriver::setTopRect(HWND top, IRect r) {
 }
 
 int HeadlessDriver::monitors(IRect* out, int max) {
-    if (s_->monitors.empty()) return Driver::monitors(out, max);
+    if (s_->monitors.empty()) return WholeScreen(out, max, s_->cx, s_->cy);
     int n = 0;
     for (const Monitor& m : s_->monitors)
         if (n < max) out[n++] = IRect{m.x, m.y, m.cx, m.cy};

@@ -105,6 +105,9 @@ class HeadlessDriver final : public Driver {
     uint32_t topState(HWND top) override;
     Canvas* beginPaint(HWND top, IRect dirty) override;
     void endPaint(HWND top) override;
+    // The core runs its own move loop, as it does without a window manager.
+    bool startMove(HWND, int, int, int) override { return false; }
+    void watch(int, short) override {}  // nothing to wait on: the host owns the time
     void grab(HWND top, bool on) override;
 
   private:

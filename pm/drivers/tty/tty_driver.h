@@ -35,6 +35,11 @@ class TtyDriver final : public Driver {
 
     int screenWidth() override { return cols_; }
     int screenHeight() override { return rows_; }
+    // One monitor, the terminal; the driver is its window manager, and keeps no panels
+    // and puts nothing around a window.
+    int monitors(IRect* out, int max) override { return WholeScreen(out, max, cols_, rows_); }
+    int workAreas(IRect* out, int max) override { return monitors(out, max); }
+    Extents frameExtents(HWND) override { return {}; }
     FontInfo font() override { return FontInfo{1, 0, 1, 1}; }
     int textWidth(const char*, int len) override { return len; }
     Metrics metrics() override;
@@ -46,13 +51,19 @@ class TtyDriver final : public Driver {
     void setTopRect(HWND top, IRect screenRect) override;
     void showTop(HWND top, bool visible) override;
     void setTopTitle(HWND top, const char* cp437) override;
+    // A terminal has no taskbar or switcher to show an icon in.
+    void setTopIcon(HWND, const IconImage&) override {}
     void activateTop(HWND top) override;
     // Above and below are kept in the stacking; all of the state is kept as given, so a
     // run in the terminal hands back what a run on X stored.
     void setTopState(HWND top, uint32_t flags) override;
     uint32_t topState(HWND top) override;
+    // Input comes to the core only, which refuses it to a disabled window itself.
+    void setTopEnabled(HWND, bool) override {}
     Canvas* beginPaint(HWND top, IRect dirty) override;
     void endPaint(HWND top) override;
+    // There is no other window manager to take a move over: the core moves the frame.
+    bool startMove(HWND, int, int, int) override { return false; }
     void grab(HWND top, bool on) override;
     void watch(int fd, short events) override { loop_.watch(fd, events); }
 

@@ -488,7 +488,7 @@ void X11Driver::noteUserTime(Time time) {
 }
 
 int X11Driver::monitors(IRect* out, int max) {
-    if (!live()) return Driver::monitors(out, max);
+    if (!live()) return WholeScreen(out, max, screenWidth(), screenHeight());
     // The monitors last asked stand while nothing has come from the server since: no
     // notice of a change taken in and not yet followed, none queued, nothing unread on the
     // connection. Anything there may tell of a change, and then they are asked again.
