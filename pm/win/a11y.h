@@ -121,7 +121,8 @@ void AccessibilityReady();  // the bridge's descriptor is ready
 // tick reads nothing from the bus.
 void AccessibilityAfterWait();
 
-// Reading the windows as a reader does.
+// Reading the windows as a reader does (a11y_view.cpp, on top of pm/win: it reads every
+// class; the rest of this header is the bridge's, which the core below calls).
 std::string A11yProgramName();
 std::vector<A11yNode> A11yTops();  // the frames and dialogs shown, bottom first
 A11yNode A11yParent(A11yNode n);   // an empty node for a top-level window

@@ -45,6 +45,13 @@ bool IsAnchor(HAB hab) {
     return hab == kAnchor && Anchor().anchored;
 }
 
+HAB BeginAnchor() {
+    ResetModules();
+    Anchor().anchored = true;
+    CurrentDriver();  // installs the default driver unless one is installed already
+    return kAnchor;
+}
+
 void ResetCore() {
     ResetModules();
     Anchor().anchored = false;
@@ -55,14 +62,6 @@ void ResetCore() {
 using namespace pm;
 
 extern "C" {
-
-HAB APIENTRY WinInitialize(ULONG) {
-    ResetModules();
-    Anchor().anchored = true;
-    CurrentDriver();  // installs the default driver unless one is installed already
-    RegisterSystemClasses(kAnchor);
-    return kAnchor;
-}
 
 BOOL APIENTRY WinTerminate(HAB hab) {
     if (!IsAnchor(hab)) return FALSE;

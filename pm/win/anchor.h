@@ -21,9 +21,9 @@ struct AnchorReset {
     explicit AnchorReset(void (*reset)());
 };
 
-// The system's window classes (frame, menu, dialog controls, message box), registered for
-// every new anchor block.
-void RegisterSystemClasses(HAB hab);
+// WinInitialize's part below the window classes: every module's state dropped, a new
+// anchor block, the driver installed (the default one unless one is installed already).
+HAB BeginAnchor();
 
 }  // namespace pm
 

@@ -11,7 +11,6 @@
 #include "pm/win/dialog_view.h"
 #include "pm/win/focus.h"
 #include "pm/win/input.h"
-#include "pm/win/msgbox.h"
 #include "pm/win/resources.h"
 #include "pm/win/static.h"
 #include "pm/win/window.h"
@@ -27,7 +26,6 @@ struct DialogState {
     bool dismissed = false;
     ULONG result = DID_ERROR;
     HWND disabledOwner = NULLHANDLE;  // the owner's top-level window this dialog disabled
-    DialogView view;
 };
 
 std::map<HWND, DialogState>& Dialogs() {
@@ -98,7 +96,6 @@ HWND FromTemplate(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVO
 void RegisterDialogClasses(HAB hab) {
     WinRegisterClass(hab, WC_BUTTON, ButtonWndProc, 0, 0);
     WinRegisterClass(hab, WC_STATIC, StaticWndProc, 0, 0);
-    RegisterMessageBoxClasses(hab);
     RegisterDialogViewClasses(hab);
 }
 
@@ -124,11 +121,6 @@ RECTL DialogUnits::lineBelow(RECTL r, const RECTL& above, LONG dy) const {
 
 bool IsTextLine(const DLGITEMTEMPLATE& c) {
     return c.pszClass == WC_STATIC && StaticKind(c.flStyle) == SS_TEXT && c.cy <= 16;
-}
-
-DialogView* ViewOfDialog(HWND dlg) {
-    DialogState* s = StateOf(dlg);
-    return s ? &s->view : nullptr;
 }
 
 DialogUnits UnitsOf(HWND hwnd) {
@@ -177,7 +169,10 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG f
     const HWND dlg =
         WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title ? title : "",
                         style & ~WS_VISIBLE, 0, 0, 0, 0, owner, HWND_TOP, id, &fcd, nullptr);
-    if (dlg) Dialogs()[dlg].owner = owner;
+    if (dlg) {
+        Dialogs()[dlg].owner = owner;
+        AddDialogView(dlg);
+    }
     return dlg;
 }
 
@@ -217,7 +212,7 @@ void RefitDialog(HWND dlg) {
 
 HWND AddDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, ULONG id, LONG x, LONG y, LONG cx,
                       LONG cy) {
-    if (!ViewOfDialog(dlg) || !cls) return NULLHANDLE;
+    if (!StateOf(dlg) || !cls) return NULLHANDLE;
     const POINTL o = DialogPageOrigin(dlg);
     const HWND c = WinCreateWindow(dlg, cls, text ? text : "", style, o.x + x, o.y + y, cx, cy, dlg,
                                    HWND_TOP, id, nullptr, nullptr);

@@ -9,7 +9,7 @@
 
 namespace pm {
 
-// Registers WC_BUTTON, WC_STATIC and the message box's private classes (WinInitialize).
+// Registers WC_BUTTON, WC_STATIC and the dialog view's scroll bars (WinInitialize).
 void RegisterDialogClasses(HAB hab);
 
 // Dialog units of a font: x unit = average character width / 4, y unit = height / 8.
@@ -45,16 +45,6 @@ RECTL KeepOnScreen(RECTL r, const RECTL& display);
 // monitor that shows most of it, else of the nearest, less the frame the window manager
 // puts around the dialog where it decorates it itself.
 RECTL DialogDisplay(HWND dlg, LONG x, LONG y, LONG cx, LONG cy);
-
-// How a dialog's client area shows its page (dialog_view.h).
-struct DialogView {
-    LONG pageCx = 0, pageCy = 0;  // the page: the area the controls are laid out in
-    LONG sx = 0, sy = 0;          // how far the view stands right of and below the page's top-left
-    IRect area;                   // the view, in the frame's coordinates
-    bool scrolls = false;
-};
-// The view of a dialog the manager knows, or nullptr.
-DialogView* ViewOfDialog(HWND dlg);
 
 // A hidden dialog frame, not yet sized.
 HWND CreateDialogFrame(HWND parent, HWND owner, PCSZ title, ULONG style, ULONG fcf, ULONG id);

@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "pm/win/frame.h"
 #include "pm/win/window.h"
 
 namespace pm {

@@ -2,7 +2,9 @@
 #include "pm/win/dialog_view.h"
 
 #include <algorithm>
+#include <map>
 
+#include "pm/win/anchor.h"
 #include "pm/win/dialog.h"
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
@@ -24,10 +26,35 @@ HAB& Anchor() {
     return hab;
 }
 
-using View = DialogView;
+// How a dialog's client area shows its page.
+struct View {
+    LONG pageCx = 0, pageCy = 0;  // the page: the area the controls are laid out in
+    LONG sx = 0, sy = 0;          // how far the view stands right of and below the page's top-left
+    IRect area;                   // the view, in the frame's coordinates
+    bool scrolls = false;
+};
 
+// The views of the dialogs, each kept until its dialog goes.
+std::map<HWND, View>& Views() {
+    static std::map<HWND, View> views;
+    return views;
+}
+
+void ForgetView(HWND hwnd) {
+    Views().erase(hwnd);
+}
+const WindowHooks kHooks{nullptr, ForgetView};
+
+void ResetViews() {
+    Views().clear();
+}
+const AnchorReset kReset{ResetViews};
+
+// The view of a dialog, or nullptr for any other window.
 View* ViewOf(HWND dlg) {
-    return ViewOfDialog(dlg);
+    if (!Find(dlg)) return nullptr;
+    auto it = Views().find(dlg);
+    return it == Views().end() ? nullptr : &it->second;
 }
 
 POINTL Origin(const View& v) {
@@ -276,6 +303,10 @@ void RegisterDialogViewClasses(HAB hab) {
     Anchor() = hab;
     WinRegisterClass(hab, kScrollBarClass, ScrollBarProc, 0, 0);
     SetFocusWatcher(OnFocus);
+}
+
+void AddDialogView(HWND dlg) {
+    if (Find(dlg)) Views()[dlg] = View{};
 }
 
 void SetDialogPage(HWND dlg, LONG cx, LONG cy) {

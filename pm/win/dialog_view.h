@@ -12,6 +12,9 @@ namespace pm {
 
 void RegisterDialogViewClasses(HAB hab);
 
+// dlg, a new dialog frame, gets its view (all of an empty page).
+void AddDialogView(HWND dlg);
+
 // The page is cx by cy pixels: the frame is sized to show all of it, and nothing scrolls.
 void SetDialogPage(HWND dlg, LONG cx, LONG cy);
 // Makes the frame no larger than display (screen pixels), scrolling the page in it where

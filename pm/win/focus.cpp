@@ -131,6 +131,9 @@ void FocusChangedByDriver(HWND top, bool gained) {
     }
 }
 
+namespace {
+// hwnd and its descendants are about to be destroyed: focus, activation and capture move
+// out of them.
 void ForgetFocusIn(HWND hwnd) {
     if (CaptureHwnd() && IsAncestorOrSelf(hwnd, CaptureHwnd())) Focus().capture = NULLHANDLE;
     const HWND top = TopOf(hwnd);
@@ -141,6 +144,8 @@ void ForgetFocusIn(HWND hwnd) {
         MoveFocus(top != hwnd && Find(top) ? top : NULLHANDLE);
     }
 }
+const WindowHooks kHooks{ForgetFocusIn, nullptr};
+}  // namespace
 
 // Showing a frame does not activate it (SWP_ACTIVATE or a click does): a program started
 // at login or from a terminal leaves the focus where the user has it. A dialog comes

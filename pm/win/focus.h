@@ -17,9 +17,6 @@ HWND CaptureHwnd();
 void SetActiveTop(HWND top, bool tellDriver);
 // The window manager moved the input focus to or away from top.
 void FocusChangedByDriver(HWND top, bool gained);
-// hwnd and its descendants are about to be destroyed: move focus, activation and capture
-// out of them.
-void ForgetFocusIn(HWND hwnd);
 // A top-level window was shown or hidden.
 void TopShown(HWND top);
 // Activates the top-most enabled window owned (directly or not) by top, as when the owner

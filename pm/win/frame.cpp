@@ -56,22 +56,12 @@ int FrameTitleHeight(const Window* w) {
     return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentDriver().metrics().titleBarHeight : 0;
 }
 
-bool IsFrameControl(USHORT id) {
-    return id >= FID_SYSMENU && id <= FID_CLIENT;
-}
-
 IRect ControlArea(const Window* w) {
     if (!w) return IRect{};
     const FrameData* fd = const_cast<Window*>(w)->dataAs<FrameData>();
     if (fd && !Empty(fd->view)) return fd->view;
     const int b = FrameBorderWidth(w);
     return IRect{b, b, w->cx - 2 * b, w->cy - 2 * b};
-}
-
-HPOINTER FrameIcon(HWND frame) {
-    Window* w = Find(frame);
-    FrameData* fd = w ? w->dataAs<FrameData>() : nullptr;
-    return fd ? fd->icon : NULLHANDLE;
 }
 
 void FrameLayout(HWND frame) {
@@ -125,7 +115,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 if (icon) CurrentDriver().setTopIcon(hwnd, PointerImage(icon));
             }
             const std::string text = w->text;
-            if (fcf & FCF_SYSMENU) CreateSystemMenu(hwnd);
+            if (fcf & FCF_SYSMENU) CreateSystemMenu(hwnd, icon);
             if (fcf & FCF_TITLEBAR)
                 WinCreateWindow(hwnd, WC_TITLEBAR, text.c_str(), WS_VISIBLE, 0, 0, 0, 0, hwnd,
                                 HWND_TOP, FID_TITLEBAR, nullptr, nullptr);

@@ -24,8 +24,6 @@ struct FrameData : ClassData {
     void resized(HWND self) override;
 };
 
-// FID_SYSMENU to FID_CLIENT: the parts of a frame, as opposed to a dialog's controls.
-bool IsFrameControl(USHORT id);
 // The part of a frame in which its children other than frame controls show and take the
 // pointer, in its coordinates: the view, or everything inside the border.
 IRect ControlArea(const Window* frame);
@@ -39,7 +37,6 @@ void RegisterFrameClasses(HAB hab);
 void FrameLayout(HWND frame);
 int FrameBorderWidth(const Window* frame);
 int FrameTitleHeight(const Window* frame);
-HPOINTER FrameIcon(HWND frame);
 
 }  // namespace pm
 

@@ -7,7 +7,6 @@
 #include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/focus.h"
-#include "pm/win/menu.h"
 #include "pm/win/paint.h"
 #include "pm/win/queue.h"
 #include "pm/win/window.h"
@@ -50,6 +49,25 @@ struct InputState {
 InputState& Input() {
     static InputState s;
     return s;
+}
+
+// Menu mode, as the menus tell it.
+struct MenuModeCalls {
+    HWND (*open)() = nullptr;
+    void (*close)() = nullptr;
+};
+
+MenuModeCalls& Menus() {
+    static MenuModeCalls calls;
+    return calls;
+}
+
+HWND OpenMenu() {
+    return Menus().open ? Menus().open() : NULLHANDLE;
+}
+
+void CloseMenu() {
+    if (Menus().close) Menus().close();
 }
 
 ULONG Msg(int button, ULONG first1) {  // first1: the button-1 message of the family
@@ -297,6 +315,14 @@ InputSink& CoreSink() {
 POINTL PointerPos() {
     return Input().pointer;
 }
+
+MenuModeHooks::MenuModeHooks(HWND (*open)(), void (*close)()) {
+    Menus() = MenuModeCalls{open, close};
+}
+
+namespace {
+const PointerSource kPointer{PointerPos};
+}  // namespace
 
 namespace {
 void ResetInput() {

@@ -18,6 +18,13 @@ constexpr ULONG WM_PMWHEEL = 0x0FE0;
 InputSink& CoreSink();
 POINTL PointerPos();  // last known pointer position on the screen
 
+// Menu mode, told by the menus (which lie above input) from their own file: the open
+// pull-down, which takes every key, or NULLHANDLE; and how to close it (the monitors
+// changed).
+struct MenuModeHooks {
+    MenuModeHooks(HWND (*open)(), void (*close)());
+};
+
 // Moves frame with the pointer (button held, keyboard false) until the button is
 // released, keeping the screen point `pointer` of the frame under it; or from the
 // keyboard (arrows move, Enter ends, Esc puts it back; the pointer moves it too, from

@@ -10,7 +10,7 @@
 
 #include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
-#include "pm/win/frame.h"
+#include "pm/win/input.h"
 #include "pm/win/look.h"
 #include "pm/win/mnemonic.h"
 #include "pm/win/paint.h"
@@ -27,6 +27,7 @@ struct Item {
 struct MenuData : ClassData {
     std::vector<Item> items;
     int sel = -1;
+    HPOINTER icon = NULLHANDLE;  // a system-menu button's: its frame's icon
 };
 
 struct Mode {
@@ -183,7 +184,9 @@ void Open(HWND button, bool keyboard) {
 void PaintButton(HWND hwnd) {
     Window* w = Find(hwnd);
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    CurrentLook().sysMenuButton(hps, w->cx, w->cy, FrameIcon(w->owner), MenuMode().button == hwnd);
+    const MenuData* d = Data(hwnd);
+    CurrentLook().sysMenuButton(hps, w->cx, w->cy, d ? d->icon : NULLHANDLE,
+                                MenuMode().button == hwnd);
     WinEndPaint(hps);
 }
 
@@ -357,6 +360,7 @@ void ResetMenus() {
     MenuMode() = Mode{};
 }
 const AnchorReset kReset{ResetMenus};
+const MenuModeHooks kMenuMode{OpenMenu, CloseMenu};
 }  // namespace
 
 namespace {
@@ -609,9 +613,10 @@ void RegisterMenuClass(HAB hab) {
     WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
 }
 
-HWND CreateSystemMenu(HWND frame) {
+HWND CreateSystemMenu(HWND frame, HPOINTER icon) {
     const HWND sys = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_TITLEBUTTON, 0, 0, 0, 0,
                                      frame, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+    if (MenuData* d = Data(sys)) d->icon = icon;
     const HWND pull = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, sys, HWND_TOP,
                                       FID_SYSMENU, nullptr, nullptr);
     if (!sys || !pull) return sys;

@@ -13,9 +13,9 @@ namespace pm {
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void RegisterMenuClass(HAB hab);
 
-// The frame's FID_SYSMENU with the standard pull-down; entries the frame cannot carry
-// out are disabled.
-HWND CreateSystemMenu(HWND frame);
+// The frame's FID_SYSMENU with the standard pull-down, showing the frame's icon (or
+// none); entries the frame cannot carry out are disabled.
+HWND CreateSystemMenu(HWND frame, HPOINTER icon);
 
 // The pull-down in menu mode (it receives all pointer and key input), or NULLHANDLE.
 HWND OpenMenu();

@@ -176,13 +176,15 @@ void CloseAllRounds() {
     while (!Painting().rounds.empty()) EndRound(Painting().rounds.front().top);
 }
 
+namespace {
+// A window that goes ends its paint; its spaces stay valid handles that draw nothing.
 void ForgetPaint(HWND hwnd) {
     EndRound(hwnd);
     for (PresentationSpace& ps : Painting().spaces)
-        if (ps.hwnd == hwnd) ps.clip = IRect{};  // stale: draws nothing
+        if (ps.hwnd == hwnd) ps.clip = IRect{};
 }
+const WindowHooks kHooks{nullptr, ForgetPaint};
 
-namespace {
 void ResetPaint() {
     // Handles go on counting, so a space kept from before is never taken for a new one.
     const HPS next = Painting().nextHps;

@@ -37,7 +37,6 @@ bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out);
 void ValidateWindow(HWND hwnd);
 void CloseFinishedRounds();
 void CloseAllRounds();
-void ForgetPaint(HWND hwnd);
 
 }  // namespace pm
 

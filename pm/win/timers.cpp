@@ -46,12 +46,6 @@ void SetFreeTimers(int n) {
     Timers().limit = static_cast<int>(Timers().list.size()) + std::max(n, 0);
 }
 
-void RemoveTimersFor(HWND hwnd) {
-    auto& l = Timers().list;
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-            l.end());
-}
-
 int64_t NextTimerDeadline() {
     int64_t best = -1;
     for (const Timer& t : Timers().list)
@@ -85,6 +79,14 @@ bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
 }
 
 namespace {
+// A window's timers go with it.
+void RemoveTimersFor(HWND hwnd) {
+    auto& l = Timers().list;
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+            l.end());
+}
+const WindowHooks kHooks{nullptr, RemoveTimersFor};
+
 void ResetTimers() {
     Timers().list.clear();
 }  // the limit is the driver's, it stays

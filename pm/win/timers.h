@@ -9,7 +9,6 @@
 
 namespace pm {
 
-void RemoveTimersFor(HWND hwnd);
 // Earliest deadline of a timer not yet due, or -1 when there is none.
 int64_t NextTimerDeadline();
 void MarkDueTimers(int64_t nowMs);

@@ -2,18 +2,16 @@
 #include "pm/win/window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
 
 #include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
-#include "pm/win/focus.h"
-#include "pm/win/paint.h"
-#include "pm/win/queue.h"
 #include "pm/win/resources.h"
 #include "pm/win/stack.h"
-#include "pm/win/timers.h"
 
 namespace pm {
 namespace {
@@ -29,6 +27,20 @@ struct WindowTree {
 WindowTree& Tree() {
     static WindowTree tree;
     return tree;
+}
+
+// Filled before main by the modules' WindowHooks objects, in a fixed table like the
+// anchor block's resets.
+struct HookTable {
+    static constexpr int kMax = 8;
+    void (*leaving[kMax])(HWND) = {};
+    void (*gone[kMax])(HWND) = {};
+    int count = 0;
+};
+
+HookTable& Hooks() {
+    static HookTable hooks;
+    return hooks;
 }
 
 // Handles are never reused while the process lives, so a stale handle stays invalid.
@@ -81,6 +93,21 @@ TopKind KindFor(const Window& w, PVOID ctlData) {
 }
 
 }  // namespace
+
+WindowHooks::WindowHooks(void (*leaving)(HWND), void (*gone)(HWND)) {
+    HookTable& h = Hooks();
+    if (h.count == HookTable::kMax) {
+        std::fputs("pm: too many window hooks\n", stderr);
+        std::abort();
+    }
+    h.leaving[h.count] = leaving;
+    h.gone[h.count] = gone;
+    ++h.count;
+}
+
+bool IsFrameControl(USHORT id) {
+    return id >= FID_SYSMENU && id <= FID_CLIENT;
+}
 
 int& CallDepth() {
     static int depth = 0;
@@ -277,7 +304,9 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     std::vector<HWND> subtree;
     CollectSubtree(hwnd, subtree);
     for (HWND h : subtree) Find(h)->destroying = true;
-    ForgetFocusIn(hwnd);
+    const HookTable& hooks = Hooks();
+    for (int i = 0; i < hooks.count; ++i)
+        if (hooks.leaving[i]) hooks.leaving[i](hwnd);
 
     SendDestroy(hwnd);
 
@@ -296,9 +325,8 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
         const HWND h = *r;
         auto node = Tree().windows.find(h);
         if (node == Tree().windows.end()) continue;
-        RemoveTimersFor(h);
-        RemoveMessagesFor(h);
-        ForgetPaint(h);
+        for (int i = 0; i < hooks.count; ++i)
+            if (hooks.gone[i]) hooks.gone[i](h);
         if (node->second->native) CurrentDriver().destroyTop(h);
         Tree().graveyard.push_back(std::move(node->second));
         Tree().windows.erase(node);

@@ -102,6 +102,18 @@ bool IsAncestorOrSelf(HWND ancestor, HWND hwnd);
 // (WinQueryDisplayRect's QDR_WINDOW).
 int MonitorOf(const IRect* mons, int n, LONG x, LONG y, LONG cx, LONG cy);
 
+// FID_SYSMENU to FID_CLIENT: the parts of a frame, as opposed to a dialog's controls.
+bool IsFrameControl(USHORT id);
+
+// What the modules above the tree do when windows go, registered from their own files
+// like the anchor block's resets: `const WindowHooks kHooks{LeaveFocus, nullptr};`.
+// leaving(root) runs once for a subtree about to be destroyed, before any WM_DESTROY;
+// gone(hwnd) for each of its windows as it is freed, children first. Either may be
+// nullptr. Hooks run in no set order: each looks after its own module's state.
+struct WindowHooks {
+    WindowHooks(void (*leaving)(HWND), void (*gone)(HWND));
+};
+
 // The whole tree in creation order (for tests and reset).
 std::vector<HWND> AllWindows();
 
