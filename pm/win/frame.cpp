@@ -174,8 +174,23 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+namespace {
+// A frame with a dialog border or an owner is a dialog to the window manager.
+TopKind FrameKind(const Window& w, PVOID ctlData) {
+    ULONG fcf = 0;
+    if (ctlData) {
+        FRAMECDATA fcd;
+        std::memcpy(&fcd, ctlData, sizeof fcd);
+        fcf = fcd.flCreateFlags;
+    }
+    if ((fcf & FCF_DLGBORDER) || (w.style & FS_DLGBORDER) || w.owner) return TopKind::Dialog;
+    return TopKind::Frame;
+}
+}  // namespace
+
 void RegisterFrameClasses(HAB hab) {
     WinRegisterClass(hab, WC_FRAME, FrameWndProc, CS_FRAME, 0);
+    SetClassTopKind(WC_FRAME, FrameKind);
     WinRegisterClass(hab, WC_TITLEBAR, TitleBarWndProc, 0, 0);
 }
 

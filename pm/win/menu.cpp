@@ -611,6 +611,8 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void RegisterMenuClass(HAB hab) {
     WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
+    // A menu on the desktop is a pull-down.
+    SetClassTopKind(WC_MENU, [](const Window&, PVOID) { return TopKind::Popup; });
 }
 
 HWND CreateSystemMenu(HWND frame, HPOINTER icon) {

@@ -78,17 +78,7 @@ void SendDestroy(HWND hwnd) {
 }
 
 TopKind KindFor(const Window& w, PVOID ctlData) {
-    if (IsClass(&w, WC_MENU)) return TopKind::Popup;
-    if (IsClass(&w, WC_FRAME)) {
-        ULONG fcf = 0;
-        if (ctlData) {
-            FRAMECDATA fcd;
-            std::memcpy(&fcd, ctlData, sizeof fcd);
-            fcf = fcd.flCreateFlags;
-        }
-        if ((fcf & FCF_DLGBORDER) || (w.style & FS_DLGBORDER) || w.owner) return TopKind::Dialog;
-        return TopKind::Frame;
-    }
+    if (w.cls && w.cls->topKind) return w.cls->topKind(w, ctlData);
     return w.owner ? TopKind::Dialog : TopKind::Frame;
 }
 
@@ -103,6 +93,13 @@ WindowHooks::WindowHooks(void (*leaving)(HWND), void (*gone)(HWND)) {
     h.leaving[h.count] = leaving;
     h.gone[h.count] = gone;
     ++h.count;
+}
+
+bool SetClassTopKind(PCSZ className, TopKindOf kind) {
+    auto it = Tree().classes.find(ClassKey(className));
+    if (it == Tree().classes.end()) return false;
+    it->second->topKind = kind;
+    return true;
 }
 
 bool IsFrameControl(USHORT id) {

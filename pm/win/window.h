@@ -35,12 +35,21 @@ struct ClassData {
     virtual void resized(HWND self) { (void)self; }
 };
 
+// What kind of native window a top-level window of a class is, from the window and its
+// creation data; nullptr: a dialog when it has an owner, else a frame.
+using TopKindOf = TopKind (*)(const Window& w, PVOID ctlData);
+
 struct WindowClass {
     std::string key;  // "#<atom>" for the predefined classes, else the name
     PFNWP proc = nullptr;
     ULONG style = 0;
     ULONG cbWindowData = 0;
+    TopKindOf topKind = nullptr;
 };
+
+// A system class says what its top-level windows are (frame, dialog, pull-down), right
+// after registering it. False for a class not registered.
+bool SetClassTopKind(PCSZ className, TopKindOf kind);
 
 struct Window {
     HWND hwnd = NULLHANDLE;
