@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -370,33 +371,38 @@ bool IsMouse(ULONG msg) {
            (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BUTTON3CLICK);
 }
 
-// What both kinds of menu window do: their life, their items (MM_*) and the end of menu
-// mode. False for a message that is the kind's own.
-bool MenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& out) {
-    Window* w = Find(hwnd);
-    MenuData* d = Data(hwnd);
-    const USHORT id = SHORT1FROMMP(mp1);
-    const bool deep = SHORT2FROMMP(mp1) != 0;
-    out = nullptr;
+// A menu's life, alike for both kinds: its data, and its submenus, which go with it.
+std::optional<MRESULT> MenuLife(HWND hwnd, ULONG msg) {
     switch (msg) {
         case WM_CREATE:
-            w->data = std::make_unique<MenuData>();
-            return true;
+            Find(hwnd)->data = std::make_unique<MenuData>();
+            return nullptr;
         case WM_DESTROY: {
             if (MenuMode().popup == hwnd || MenuMode().button == hwnd) CloseMenu();
             std::vector<HWND> subs;
-            if (d)
+            if (MenuData* d = Data(hwnd))
                 for (const Item& it : d->items)
                     if (it.mi.hwndSubMenu) subs.push_back(it.mi.hwndSubMenu);
             for (HWND s : subs) WinDestroyWindow(s);
-            return true;
+            return nullptr;
         }
+        case MM_ENDMENUMODE:
+            if (MenuMode().popup == hwnd || MenuMode().button == hwnd) CloseMenu();
+            return MRFROMSHORT(TRUE);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The item messages that change a menu.
+std::optional<MRESULT> ChangeItem(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MenuData* d = Data(hwnd);
+    const USHORT id = SHORT1FROMMP(mp1);
+    const bool deep = SHORT2FROMMP(mp1) != 0;
+    switch (msg) {
         case MM_INSERTITEM: {
             auto* mi = static_cast<const MENUITEM*>(PVOIDFROMMP(mp1));
-            if (!d || !mi) {
-                out = MRFROMSHORT(MIT_ERROR);
-                return true;
-            }
+            if (!d || !mi) return MRFROMSHORT(MIT_ERROR);
             Item it;
             it.mi = *mi;
             if (mp2) it.text = static_cast<PCSZ>(PVOIDFROMMP(mp2));
@@ -406,17 +412,14 @@ bool MenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& out) {
             if (Window* sub = Find(it.mi.hwndSubMenu)) sub->owner = hwnd;
             d->items.insert(d->items.begin() + pos, it);
             Changed(hwnd);
-            out = MRFROMSHORT(pos);
-            return true;
+            return MRFROMSHORT(pos);
         }
         case MM_DELETEITEM:
         case MM_REMOVEITEM: {
             HWND holder = NULLHANDLE;
             int index = -1;
-            if (!Lookup(hwnd, id, deep, &holder, &index)) {
-                out = MRFROMSHORT(d ? d->items.size() : 0);  // nothing to remove
-                return true;
-            }
+            if (!Lookup(hwnd, id, deep, &holder, &index))
+                return MRFROMSHORT(d ? d->items.size() : 0);  // nothing to remove
             MenuData* hd = Data(holder);
             const HWND sub = hd->items[index].mi.hwndSubMenu;
             hd->items.erase(hd->items.begin() + index);
@@ -427,136 +430,118 @@ bool MenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& out) {
             const size_t left = hd->items.size();
             if (msg == MM_DELETEITEM && sub) WinDestroyWindow(sub);
             Changed(holder);
-            out = MRFROMSHORT(left);
-            return true;
-        }
-        case MM_QUERYITEM: {
-            Item* it = Lookup(hwnd, id, deep);
-            auto* dest = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
-            if (!it || !dest) {
-                out = MRFROMSHORT(FALSE);
-                return true;
-            }
-            *dest = it->mi;
-            out = MRFROMSHORT(TRUE);
-            return true;
+            return MRFROMSHORT(left);
         }
         case MM_SETITEM: {
             auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp2));
             HWND holder = NULLHANDLE;
             Item* it = in ? Lookup(hwnd, in->id, deep, &holder) : nullptr;
-            if (!it) {
-                out = MRFROMSHORT(FALSE);
-                return true;
-            }
+            if (!it) return MRFROMSHORT(FALSE);
             const SHORT pos = it->mi.iPosition;
             it->mi = *in;
             it->mi.iPosition = pos;
             Changed(holder);
-            out = MRFROMSHORT(TRUE);
-            return true;
-        }
-        case MM_QUERYITEMCOUNT:
-            out = MRFROMSHORT(d ? d->items.size() : 0);
-            return true;
-        case MM_ITEMIDFROMPOSITION: {
-            const int pos = static_cast<SHORT>(id);
-            out = (!d || pos < 0 || pos >= static_cast<int>(d->items.size()))
-                      ? MRFROMSHORT(MIT_ERROR)
-                      : MRFROMSHORT(d->items[pos].mi.id);
-            return true;
-        }
-        case MM_ITEMPOSITIONFROMID: {
-            int index = -1;
-            HWND holder = NULLHANDLE;
-            out = Lookup(hwnd, id, deep, &holder, &index) ? MRFROMSHORT(index)
-                                                          : MRFROMSHORT(MIT_NONE);
-            return true;
-        }
-        case MM_QUERYITEMTEXT: {
-            Item* it = Lookup(hwnd, id, false);
-            auto* buf = static_cast<char*>(PVOIDFROMMP(mp2));
-            const int max = SHORT2FROMMP(mp1);
-            if (!it || !buf || max <= 0) {
-                out = MRFROMSHORT(0);
-                return true;
-            }
-            const size_t n = std::min(it->text.size(), static_cast<size_t>(max - 1));
-            std::memcpy(buf, it->text.data(), n);
-            buf[n] = '\0';
-            out = MRFROMSHORT(n);
-            return true;
-        }
-        case MM_QUERYITEMTEXTLENGTH: {
-            Item* it = Lookup(hwnd, id, false);
-            out = MRFROMSHORT(it ? it->text.size() : 0);
-            return true;
+            return MRFROMSHORT(TRUE);
         }
         case MM_SETITEMTEXT: {
             HWND holder = NULLHANDLE;
             Item* it = Lookup(hwnd, id, false, &holder);
-            if (!it) {
-                out = MRFROMSHORT(FALSE);
-                return true;
-            }
+            if (!it) return MRFROMSHORT(FALSE);
             it->text = mp2 ? static_cast<PCSZ>(PVOIDFROMMP(mp2)) : "";
             Changed(holder);
-            out = MRFROMSHORT(TRUE);
-            return true;
-        }
-        case MM_QUERYITEMATTR: {
-            Item* it = Lookup(hwnd, id, deep);
-            out = MRFROMSHORT(it ? (it->mi.afAttribute & SHORT1FROMMP(mp2)) : 0);
-            return true;
+            return MRFROMSHORT(TRUE);
         }
         case MM_SETITEMATTR: {
             HWND holder = NULLHANDLE;
             Item* it = Lookup(hwnd, id, deep, &holder);
-            if (!it) {
-                out = MRFROMSHORT(FALSE);
-                return true;
-            }
+            if (!it) return MRFROMSHORT(FALSE);
             const USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
             const USHORT attr = static_cast<USHORT>((it->mi.afAttribute & ~mask) | (data & mask));
             if (attr != it->mi.afAttribute) {
                 it->mi.afAttribute = attr;
                 Changed(holder);
             }
-            out = MRFROMSHORT(TRUE);
-            return true;
-        }
-        case MM_ISITEMVALID: {
-            Item* it = Lookup(hwnd, id, deep);
-            out = MRFROMSHORT(it && Selectable(*it));
-            return true;
+            return MRFROMSHORT(TRUE);
         }
         case MM_SELECTITEM: {
             HWND holder = NULLHANDLE;
             int index = -1;
-            if (!Lookup(hwnd, id, deep, &holder, &index)) {
-                out = MRFROMSHORT(FALSE);
-                return true;
-            }
+            if (!Lookup(hwnd, id, deep, &holder, &index)) return MRFROMSHORT(FALSE);
             Select(holder, index);
-            out = MRFROMSHORT(TRUE);
-            return true;
+            return MRFROMSHORT(TRUE);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The item messages that read a menu.
+std::optional<MRESULT> QueryItem(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MenuData* d = Data(hwnd);
+    const USHORT id = SHORT1FROMMP(mp1);
+    const bool deep = SHORT2FROMMP(mp1) != 0;
+    switch (msg) {
+        case MM_QUERYITEM: {
+            Item* it = Lookup(hwnd, id, deep);
+            auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
+            if (!it || !out) return MRFROMSHORT(FALSE);
+            *out = it->mi;
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_QUERYITEMCOUNT:
+            return MRFROMSHORT(d ? d->items.size() : 0);
+        case MM_ITEMIDFROMPOSITION: {
+            const int pos = static_cast<SHORT>(id);
+            if (!d || pos < 0 || pos >= static_cast<int>(d->items.size()))
+                return MRFROMSHORT(MIT_ERROR);
+            return MRFROMSHORT(d->items[pos].mi.id);
+        }
+        case MM_ITEMPOSITIONFROMID: {
+            int index = -1;
+            HWND holder = NULLHANDLE;
+            return Lookup(hwnd, id, deep, &holder, &index) ? MRFROMSHORT(index)
+                                                           : MRFROMSHORT(MIT_NONE);
+        }
+        case MM_QUERYITEMTEXT: {
+            Item* it = Lookup(hwnd, id, false);
+            auto* buf = static_cast<char*>(PVOIDFROMMP(mp2));
+            const int max = SHORT2FROMMP(mp1);
+            if (!it || !buf || max <= 0) return MRFROMSHORT(0);
+            const size_t n = std::min(it->text.size(), static_cast<size_t>(max - 1));
+            std::memcpy(buf, it->text.data(), n);
+            buf[n] = '\0';
+            return MRFROMSHORT(n);
+        }
+        case MM_QUERYITEMTEXTLENGTH: {
+            Item* it = Lookup(hwnd, id, false);
+            return MRFROMSHORT(it ? it->text.size() : 0);
+        }
+        case MM_QUERYITEMATTR: {
+            Item* it = Lookup(hwnd, id, deep);
+            return MRFROMSHORT(it ? (it->mi.afAttribute & SHORT1FROMMP(mp2)) : 0);
+        }
+        case MM_ISITEMVALID: {
+            Item* it = Lookup(hwnd, id, deep);
+            return MRFROMSHORT(it && Selectable(*it));
         }
         case MM_QUERYSELITEMID:
-            out = MRFROMSHORT(d && d->sel >= 0 ? d->items[d->sel].mi.id : MIT_NONE);
-            return true;
-        case MM_ENDMENUMODE:
-            if (MenuMode().popup == hwnd || MenuMode().button == hwnd) CloseMenu();
-            out = MRFROMSHORT(TRUE);
-            return true;
+            return MRFROMSHORT(d && d->sel >= 0 ? d->items[d->sel].mi.id : MIT_NONE);
         default:
-            return false;
+            return std::nullopt;
     }
+}
+
+// What both kinds of menu window answer alike; nothing for a message that is the kind's
+// own.
+std::optional<MRESULT> MenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (auto r = MenuLife(hwnd, msg)) return r;
+    if (auto r = ChangeItem(hwnd, msg, mp1, mp2)) return r;
+    return QueryItem(hwnd, msg, mp1, mp2);
 }
 
 // The system-menu button (MS_TITLEBUTTON): a press opens its pull-down or closes it.
 MRESULT TitleButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    MRESULT r = nullptr;
-    if (MenuMessage(hwnd, msg, mp1, mp2, r)) return r;
+    if (auto r = MenuMessage(hwnd, msg, mp1, mp2)) return *r;
     switch (msg) {
         case WM_PAINT:
             PaintButton(hwnd);
@@ -581,8 +566,7 @@ MRESULT TitleButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The pull-down: while open in menu mode it takes every key and all pointer input.
 MRESULT PullDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    MRESULT r = nullptr;
-    if (MenuMessage(hwnd, msg, mp1, mp2, r)) return r;
+    if (auto r = MenuMessage(hwnd, msg, mp1, mp2)) return *r;
     switch (msg) {
         case WM_PAINT:
             PaintPullDown(hwnd);
