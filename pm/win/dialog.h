@@ -1,9 +1,10 @@
 // dialog.h - the dialog manager's inside: dialog frames built from templates (or, for
-// the message box, from code), dialog units, placement on the screen, the modal loop's
-// bookkeeping, and the registration of the control classes.
+// the message box, from code), a window's dialog units, placement on the screen, the
+// modal loop's bookkeeping, and the registration of the control classes.
 #ifndef PM_WIN_DIALOG_H
 #define PM_WIN_DIALOG_H
 
+#include "pm/win/dialog_units.h"
 #include "pm/win/driver.h"
 #include "pm/pmwin.h"
 
@@ -12,29 +13,9 @@ namespace pm {
 // Registers WC_BUTTON, WC_STATIC and the dialog view's scroll bars (WinInitialize).
 void RegisterDialogClasses(HAB hab);
 
-// Dialog units of a font: x unit = average character width / 4, y unit = height / 8.
-struct DialogUnits {
-    LONG ave = 4;
-    LONG height = 8;
-    bool cells = false;  // the driver's units are character cells
-    LONG x(LONG du) const { return du * ave / 4; }
-    LONG y(LONG du) const { return du * height / 8; }
-    // A template's rectangle (lower-left corner and size, in dialog units). In pixels the
-    // corner and the size are converted apart. A cell is 4 by 8 units, too coarse for
-    // that (controls would run into their neighbours and group boxes): x edges go to the
-    // nearest cell; a control up to 16 units tall gets the one row that holds its centre,
-    // a taller one its y edges rounded. What is 0 units wide or tall stays so.
-    RECTL rect(LONG x0, LONG y0, LONG cx, LONG cy) const;
-    // In cells, a line of text (r) that follows another dy units further down a column:
-    // each row on its own would hold its centre, yet steps of a row and a half (a
-    // paragraph's gap) would then come out one row here and two there. So a line follows
-    // the one above (above: its cells) by dy rounded to whole rows, a half row counting as
-    // none, and never less than one: a column of text has the same gaps wherever it
-    // starts. Returns r in those rows.
-    RECTL lineBelow(RECTL r, const RECTL& above, LONG dy) const;
-};
 // A template's control that is one line of text (a static text at most one row tall).
 bool IsTextLine(const DLGITEMTEMPLATE& c);
+// The dialog units of a window's font, in the driver's units.
 DialogUnits UnitsOf(HWND hwnd);
 
 // Moves a rectangle (screen pixels) as little as needed to lie on a monitor (display, in

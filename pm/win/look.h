@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pm/win/dialog.h"
+#include "pm/win/dialog_units.h"
 #include "pm/win/driver.h"
 #include "pm/pmwin.h"
 
