@@ -89,6 +89,7 @@ Session::Session(Options options) : impl_(new Impl) {
     if (g_programReset) g_programReset();
     g_current = this;
     InstallDriver(CreateSessionDriver());
+    UseFixedLook(true);
     SetFreeTimers(options.freeTimers);
     sys::SetBootClock([&m]() -> std::optional<uint64_t> {
         return static_cast<uint64_t>(m.bootBase + m.clock->now);
@@ -98,6 +99,7 @@ Session::Session(Options options) : impl_(new Impl) {
 Session::~Session() {
     ResetCore();  // the next test starts from an empty desktop, terminated or not
     ReleaseDriver();
+    UseFixedLook(false);
     sys::SetBootClock(nullptr);
     SetFreeTimers(kDefaultFreeTimers);
     g_current = nullptr;

@@ -339,7 +339,7 @@ struct Fit {
 
 Fit FitOn(const Window& w, const View& v, const RECTL& display) {
     const int b = FrameBorderWidth(&w), th = FrameTitleHeight(&w);
-    const int sb = std::max(CurrentDriver().metrics().scrollBar, 1);
+    const int sb = std::max(CurrentMetrics().scrollBar, 1);
     const LONG dcx = display.xRight - display.xLeft, dcy = display.yTop - display.yBottom;
     const LONG fullCx = v.pageCx + 2 * b, fullCy = v.pageCy + 2 * b + th;
     // A bar along one side takes room from the other.
@@ -368,7 +368,7 @@ void FitDialogView(HWND dlg, const RECTL& display) {
     View* v = ViewOf(dlg);
     if (!w || !v) return;
     const int b = FrameBorderWidth(w), th = FrameTitleHeight(w);
-    const int sb = std::max(CurrentDriver().metrics().scrollBar, 1);  // as FitOn has it
+    const int sb = std::max(CurrentMetrics().scrollBar, 1);  // as FitOn has it
     const Fit fit = FitOn(*w, *v, display);
     const LONG cx = fit.cx, cy = fit.cy;
     const bool across = fit.across, down = fit.down;

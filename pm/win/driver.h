@@ -89,21 +89,14 @@ struct FontInfo {
     int height() const { return ascent + descent; }
 };
 
-// Sizes and times of the look and feel; every metric the core uses comes from here.
-struct Metrics {
-    int border = 1;           // thin frame border (FCF_BORDER)
-    int dlgBorder = 3;        // dialog border (FCF_DLGBORDER)
-    int titleBarHeight = 20;  // title bar, which also sizes the system-menu button
-    int menuItemHeight = 20;  // one text line of a pull-down
-    int dblClickMs = 400;     // second press within this time...
-    int dblClickDx = 4;       // ...and this distance makes a double click
-    int dblClickDy = 4;
-    int dragDx = 4;  // a press that moves this far is a drag, not a click
-    int dragDy = 4;
-    int iconCx = 32;  // an icon's box (SV_CXICON, SV_CYICON)
-    int iconCy = 32;
-    int scrollBar = 16;  // the width of a vertical scroll bar, the height of a horizontal one
-    bool cells = false;  // one unit is a character cell: the look draws in cells
+// What only the driver knows of its device, besides its font: the facts a look takes its
+// sizes from (look.h). The sizes themselves (borders, bars, gaps, the feel's distances)
+// are the look's.
+struct DeviceFacts {
+    bool cells = false;  // one unit is a character cell (a terminal): the cell look
+    double scale = 1.0;  // how much larger the text is than on a screen of 96 dpi
+    int thin = 1;        // a thin line, in whole units: sharp, so it grows by whole pixels
+    int dblClickMs = 0;  // the user's own double-click time; 0: none is set
 };
 
 // A decoded icon: cx * cy pixels, rows top to bottom, 0xAARRGGBB with alpha 0 or 255.
@@ -214,7 +207,7 @@ class Driver {
     virtual Extents frameExtents(HWND top) = 0;
     virtual FontInfo font() = 0;
     virtual int textWidth(const char* cp437, int len) = 0;
-    virtual Metrics metrics() { return {}; }
+    virtual DeviceFacts device() = 0;
 
     // Monotonic milliseconds; the core's timers run on this clock.
     virtual int64_t nowMs() = 0;

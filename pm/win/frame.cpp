@@ -44,7 +44,7 @@ bool IsPlainKey(MPARAM mp1, MPARAM mp2, USHORT vk, USHORT mods) {
 
 int FrameBorderWidth(const Window* w) {
     if (!w) return 0;
-    const Metrics m = CurrentDriver().metrics();
+    const Metrics m = CurrentMetrics();
     const ULONG fcf = Flags(w);
     if ((fcf & FCF_DLGBORDER) || (w->style & FS_DLGBORDER)) return m.dlgBorder;
     if ((fcf & (FCF_BORDER | FCF_SIZEBORDER)) || (w->style & (FS_BORDER | FS_SIZEBORDER)))
@@ -53,7 +53,7 @@ int FrameBorderWidth(const Window* w) {
 }
 
 int FrameTitleHeight(const Window* w) {
-    return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentDriver().metrics().titleBarHeight : 0;
+    return (Flags(w) & (FCF_TITLEBAR | FCF_SYSMENU)) ? CurrentMetrics().titleBarHeight : 0;
 }
 
 IRect ControlArea(const Window* w) {

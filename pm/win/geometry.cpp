@@ -3,6 +3,7 @@
 
 #include "pm/win/a11y.h"
 #include "pm/win/focus.h"
+#include "pm/win/metrics.h"
 #include "pm/win/paint.h"
 #include "pm/win/window.h"
 
@@ -133,7 +134,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     cx = std::max<LONG>(cx, 0);
     cy = std::max<LONG>(cy, 0);
     if (w->native && w->kind == TopKind::Frame && (fl & (SWP_MOVE | SWP_SIZE)) &&
-        CurrentDriver().metrics().cells) {
+        CurrentDriver().device().cells) {
         if (!(fl & SWP_MOVE)) x = w->x, y = w->y;
         if (!(fl & SWP_SIZE)) cx = w->cx, cy = w->cy;
         KeepFrameWhole(x, y, cx, cy);
@@ -250,13 +251,13 @@ BOOL APIENTRY WinSetManagerState(HWND hwndFrame, ULONG flState) {
 
 PCSZ APIENTRY WinQueryPositionKey(HWND hwndDesktop) {
     if (hwndDesktop != HWND_DESKTOP) return nullptr;
-    return CurrentDriver().metrics().cells ? "TerminalPosition" : nullptr;
+    return CurrentDriver().device().cells ? "TerminalPosition" : nullptr;
 }
 
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
     if (hwndDesktop != HWND_DESKTOP) return 0;  // the values are the desktop's only
     Driver& d = CurrentDriver();
-    const Metrics m = d.metrics();
+    const Metrics m = CurrentMetrics();
     switch (iSysValue) {
         case SV_CXSCREEN:
             return d.screenWidth();

@@ -7,6 +7,7 @@
 #include "pm/win/a11y.h"
 #include "pm/win/anchor.h"
 #include "pm/win/focus.h"
+#include "pm/win/metrics.h"
 #include "pm/win/paint.h"
 #include "pm/win/queue.h"
 #include "pm/win/window.h"
@@ -148,7 +149,7 @@ class CoreInput final : public InputSink {
                 SetActiveTop(t, true);
                 if (!Find(target)) return;
             }
-            const Metrics met = CurrentDriver().metrics();
+            const Metrics met = CurrentMetrics();
             LastPress& l = Input().last;
             const bool dbl = l.button == button && l.hwnd == target &&
                              time - l.time <= met.dblClickMs &&
@@ -180,7 +181,7 @@ class CoreInput final : public InputSink {
         HWND target = PointerTarget(top, scr);
         if (target && (CaptureHwnd() || IsEnabledChain(Find(target))))
             PostInput(target, WM_MOUSEMOVE, Point(target, scr), mp2);
-        const Metrics met = CurrentDriver().metrics();
+        const Metrics met = CurrentMetrics();
         for (int b = 1; b <= kButtons; ++b) {
             Press& p = Input().press[b];
             if (!p.down || p.motion || !Find(p.hwnd)) continue;
@@ -276,7 +277,7 @@ class CoreInput final : public InputSink {
             return;
         }
         Window* f = Find(m.frame);
-        const Metrics met = CurrentDriver().metrics();
+        const Metrics met = CurrentMetrics();
         // Twice the drag distance, and never nothing (a driver in cells drags at once).
         const int step = (kc & KC_CTRL) ? 1 : std::max(1, 2 * met.dragDx);
         switch (vk) {

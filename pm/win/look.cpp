@@ -5,9 +5,11 @@
 #include "pm/win/look.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pm/win/icons.h"
 #include "pm/win/paint.h"
+#include "pm/win/seams.h"
 
 namespace pm {
 namespace {
@@ -169,7 +171,26 @@ void PaintMark(HPS hps, LONG cx, LONG cy, const ButtonFace& f) {
     if (f.focused) DrawFocus(hps, TextExtent(hps, f.text, text, fl), all);
 }
 
+bool g_fixed = false;  // the test screen's look in place of the pixel look
+
 }  // namespace
+
+Metrics Look::metrics() const {
+    Driver& d = CurrentDriver();
+    const DeviceFacts dev = d.device();
+    Metrics m;
+    // The icon box grows with the device's thin line, by whole multiples of the 32-pixel
+    // picture, so that both stay sharp: two of each at 192 dpi.
+    m.border = dev.thin;
+    m.iconCx = m.iconCy = 32 * dev.thin;
+    m.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * dev.scale)));
+    // Room above and below the text grows with the dpi, as the text does.
+    const int padding = static_cast<int>(std::lround(6.0 * dev.scale));
+    m.titleBarHeight = m.menuItemHeight = d.font().height() + padding;
+    m.scrollBar = static_cast<int>(std::lround(16.0 * dev.scale));
+    if (dev.dblClickMs > 0) m.dblClickMs = dev.dblClickMs;
+    return m;
+}
 
 int Look::MenuPad() {
     return CurrentDriver().font().aveCharWidth * 2;
@@ -235,7 +256,7 @@ IRect Look::menuAnchor(IRect button, IRect) const {
 
 MenuLayout Look::menuLayout(const std::vector<MenuRowSize>& rows) const {
     // The rows stand inside a thin edge; a separator is half a line.
-    const int h = CurrentDriver().metrics().menuItemHeight;
+    const int h = metrics().menuItemHeight;
     return StackRows(rows, static_cast<int>(Thin()), h, h / 2);
 }
 
@@ -419,7 +440,16 @@ const Look& PixelLook() {
 }
 
 const Look& CurrentLook() {
-    return CurrentDriver().metrics().cells ? CellLook() : PixelLook();
+    if (CurrentDriver().device().cells) return CellLook();
+    return g_fixed ? FixedLook() : PixelLook();
+}
+
+Metrics CurrentMetrics() {
+    return CurrentLook().metrics();
+}
+
+void UseFixedLook(bool on) {
+    g_fixed = on;
 }
 
 }  // namespace pm

@@ -2,9 +2,12 @@
 // size, gap and mark of that look. The controls keep their behaviour and state and hand
 // it here to be drawn; nothing else in the core knows what a button looks like.
 //
-// The driver picks the look (Metrics::cells): pixels, a calm light look with raised
-// buttons and etched group boxes, or character cells. All drawing goes through the
-// presentation space, so a look draws into the window's clip like any program.
+// A look's sizes (metrics.h) come from what the driver knows of its device (DeviceFacts)
+// and its font, the way a window theme scales its own: so another look is one more file
+// of this kind, with no driver the wiser. The device picks between the two there are:
+// pixels, a calm light look with raised buttons and etched group boxes, or character
+// cells. All drawing goes through the presentation space, so a look draws into the
+// window's clip like any program.
 #ifndef PM_WIN_LOOK_H
 #define PM_WIN_LOOK_H
 
@@ -13,6 +16,7 @@
 
 #include "pm/win/dialog_units.h"
 #include "pm/win/driver.h"
+#include "pm/win/metrics.h"
 #include "pm/pmwin.h"
 
 namespace pm {
@@ -71,6 +75,9 @@ class Look {
   public:
     virtual ~Look() = default;
 
+    // The look's sizes and feel on the driver in use.
+    virtual Metrics metrics() const;
+
     // A frame's background and its border (bordered: it has one).
     virtual void frame(HPS hps, LONG cx, LONG cy, bool bordered) const;
     // The title bar: the text centred, or from the left when it does not fit.
@@ -115,11 +122,16 @@ class Look {
     static int MenuPad();
 };
 
-// The look of the driver in use: CellLook() when its metrics say it draws in cells,
-// else PixelLook().
+// The look of the driver in use: CellLook() when its device is one of cells, else
+// PixelLook(), or FixedLook() on the test screen (seams.h).
 const Look& CurrentLook();
 const Look& PixelLook();
 const Look& CellLook();
+// The pixel look at sizes that do not follow the font: a title bar and a menu line of 20,
+// a dialog border of 3, a scroll bar of 16 whatever the text, thin lines and the icon box
+// by the device's thin line. The behaviour tests measure against these, so their points
+// stay where they are when the pixel look's gaps change.
+const Look& FixedLook();
 
 }  // namespace pm
 

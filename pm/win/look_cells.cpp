@@ -31,6 +31,19 @@ LONG MiddleRow(LONG cy) {
 
 class Cells final : public Look {
   public:
+    // Every line is a cell thick and every bar a row; a double click is a second press in
+    // the same cell, a drag starts at the next one. An icon gets four cells by two (a
+    // picture of 4 by 4 in half blocks).
+    Metrics metrics() const override {
+        Metrics m;
+        m.border = m.dlgBorder = m.titleBarHeight = m.menuItemHeight = m.scrollBar = 1;
+        m.dblClickDx = m.dblClickDy = m.dragDx = m.dragDy = 0;
+        m.iconCx = 4;
+        m.iconCy = 2;
+        if (const int ms = CurrentDriver().device().dblClickMs; ms > 0) m.dblClickMs = ms;
+        return m;
+    }
+
     void frame(HPS hps, LONG cx, LONG cy, bool bordered) const override {
         Fill(hps, 0, 0, cx, cy, SYSCLR_DIALOGBACKGROUND);
         if (bordered) Outline(hps, cx, cy, SYSCLR_WINDOWFRAME);
@@ -44,7 +57,7 @@ class Cells final : public Look {
     }
 
     MenuLayout menuLayout(const std::vector<MenuRowSize>& rows) const override {
-        const int h = CurrentDriver().metrics().menuItemHeight;
+        const int h = metrics().menuItemHeight;
         return StackRows(rows, 1, h, h);  // a separator is a row of its own
     }
 

@@ -1,5 +1,6 @@
 // seams.h - what the test session sets in the windowing layer: how many timers the
-// system can still hand out, and an empty desktop when a test ends.
+// system can still hand out, an empty desktop when a test ends, and the look of its
+// screen.
 #ifndef PM_WIN_SEAMS_H
 #define PM_WIN_SEAMS_H
 
@@ -12,6 +13,10 @@ void SetFreeTimers(int n);
 // Drops every window, message, timer and the anchor block without sending anything, so
 // the next test starts from nothing whether the last one called WinTerminate or not.
 void ResetCore();
+
+// In pixels, draw with FixedLook() (look.h), whose sizes do not follow the font, in place
+// of the pixel look; false: the pixel look again.
+void UseFixedLook(bool on);
 
 }  // namespace pm
 

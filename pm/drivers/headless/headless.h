@@ -1,15 +1,15 @@
-// headless.h - a deterministic driver for behaviour tests: its fixed metrics and the
-// drawing it records. pm/testing/session.h runs it (virtual clock, scripted input).
+// headless.h - a deterministic driver for behaviour tests: its fixed font, its device
+// and the drawing it records. pm/testing/session.h runs it (virtual clock, scripted
+// input) and draws with the fixed look (look.h), whose sizes do not follow the font.
 //
-// Fixed metrics: the font's cells are 7 pixels wide; ascent 15, descent 4 (height 19);
-// border 1, dialog border 3, title bar 20, menu line 20, scroll bar 16; double click
-// 400 ms, 4 pixels.
-// So a 21-character sample text measures 147 by 19 and the frame around it comes out
-// 167 wide and 22 tall.
+// In pixels: the font's cells are 7 pixels wide; ascent 15, descent 4 (height 19); the
+// fixed look: border 1, dialog border 3, title bar 20, menu line 20, scroll bar 16;
+// double click 400 ms, 4 pixels. So a 21-character sample text measures 147 by 19 and
+// the frame around it comes out 167 wide and 22 tall.
 //
 // In cells, as a terminal: one unit is a cell, the font's characters are 1 by 1 (ascent
-// 1, descent 0); border, dialog border, title bar, menu line and scroll bar 1; double clicks in the
-// same cell, a drag from the next one; icons 4 by 2; the cell look.
+// 1, descent 0); the cell look: border, dialog border, title bar, menu line and scroll
+// bar 1; double clicks in the same cell, a drag from the next one; icons 4 by 2.
 #ifndef PM_DRIVERS_HEADLESS_HEADLESS_H
 #define PM_DRIVERS_HEADLESS_HEADLESS_H
 

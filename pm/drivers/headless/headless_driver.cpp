@@ -6,7 +6,7 @@
 namespace pm::headless {
 namespace {
 
-// In cells an icon takes a box of 4 by 2, whatever its picture's size.
+// In cells an icon takes a box of 4 by 2 (the cell look's), whatever its picture's size.
 constexpr int kCellIconCx = 4, kCellIconCy = 2;
 
 bool Meets(IRect a, IRect b) {
@@ -87,27 +87,11 @@ void Screen::raise(HWND hwnd) {
     tops.push_back(t);
 }
 
-Metrics HeadlessDriver::metrics() {
-    Metrics m;
-    if (s_->cells) {
-        m.border = m.dlgBorder = m.titleBarHeight = m.menuItemHeight = 1;
-        m.dblClickDx = m.dblClickDy = m.dragDx = m.dragDy = 0;
-        m.iconCx = kCellIconCx;
-        m.iconCy = kCellIconCy;
-        m.scrollBar = 1;
-        m.cells = true;
-        return m;
-    }
-    m.border = s_->scale;
-    m.dlgBorder = 3;
-    m.titleBarHeight = 20;
-    m.menuItemHeight = 20;
-    m.dblClickMs = 400;
-    m.dblClickDx = m.dblClickDy = 4;
-    m.dragDx = m.dragDy = 4;
-    m.iconCx = m.iconCy = 32 * s_->scale;
-    m.scrollBar = 16;
-    return m;
+DeviceFacts HeadlessDriver::device() {
+    DeviceFacts d;
+    d.cells = s_->cells;
+    d.thin = s_->cells ? 1 : s_->scale;  // the text keeps its size
+    return d;
 }
 
 void HeadlessDriver::deliver(const RawEvent& e, InputSink& sink) {

@@ -90,7 +90,7 @@ class HeadlessDriver final : public Driver {
     Extents frameExtents(HWND top) override;
     FontInfo font() override { return font_; }
     int textWidth(const char*, int len) override { return len * font_.aveCharWidth; }
-    Metrics metrics() override;
+    DeviceFacts device() override;
     int64_t nowMs() override { return host_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
     void createTop(HWND top, const TopSpec& desc) override;

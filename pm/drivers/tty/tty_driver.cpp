@@ -12,7 +12,7 @@
 namespace pm::tty {
 namespace {
 
-constexpr int kIconCols = 4, kIconRows = 2;
+constexpr int kIconCols = 4, kIconRows = 2;  // the cell look's icon box
 
 ColourMode ModeFor(const Caps& caps) {
     return ChooseColourMode(caps.colors, caps.rgb, std::getenv("COLORTERM"),
@@ -49,22 +49,6 @@ TtyDriver::TtyDriver(std::unique_ptr<Terminal> term)
 TtyDriver::~TtyDriver() {
     tops_.clear();
     term_->giveBack(true);
-}
-
-Metrics TtyDriver::metrics() {
-    Metrics m;
-    m.border = 1;
-    m.dlgBorder = 1;
-    m.titleBarHeight = 1;
-    m.menuItemHeight = 1;
-    m.dblClickMs = 400;
-    m.dblClickDx = m.dblClickDy = 0;  // the same cell
-    m.dragDx = m.dragDy = 0;          // one cell further is a drag
-    m.iconCx = kIconCols;
-    m.iconCy = kIconRows;
-    m.scrollBar = 1;
-    m.cells = true;
-    return m;
 }
 
 int64_t TtyDriver::nowMs() {

@@ -42,7 +42,7 @@ class TtyDriver final : public Driver {
     Extents frameExtents(HWND) override { return {}; }
     FontInfo font() override { return FontInfo{1, 0, 1, 1}; }
     int textWidth(const char*, int len) override { return len; }
-    Metrics metrics() override;
+    DeviceFacts device() override { return DeviceFacts{.cells = true}; }
     int64_t nowMs() override;
     void wait(int64_t deadlineMs, InputSink& sink) override;
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -52,21 +51,11 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     font_ = std::make_unique<Font>(*conn_, kPoints);
     icons_ = std::make_unique<IconCache>(*conn_);
 
-    const FontInfo fi = font_->info();
-    const double scale = font_->dpi() / 96.0;
-    // Thin lines and icons grow in whole pixels and whole multiples of the 32-pixel
-    // picture, so that both stay sharp: two of each at 192 dpi. A multiple is taken only
-    // once the text has grown as much (not at 144 dpi), since the room the dialogs leave
-    // an icon grows with the text.
-    const int factor = std::max(1, static_cast<int>((font_->dpi() + 4.0) / 96.0));
-    metrics_.border = factor;
-    metrics_.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * scale)));
-    // Room above and below the text grows with the dpi, as the text does.
-    const int padding = static_cast<int>(std::lround(6.0 * scale));
-    metrics_.titleBarHeight = fi.height() + padding;
-    metrics_.menuItemHeight = fi.height() + padding;
-    metrics_.iconCx = metrics_.iconCy = 32 * factor;
-    metrics_.scrollBar = static_cast<int>(std::lround(16.0 * scale));
+    // A thin line grows in whole pixels, so that it stays sharp: two at 192 dpi. It grows
+    // only once the text has grown as much (not at 144 dpi), since the room the dialogs
+    // leave an icon, whose box grows with the thin line, grows with the text.
+    device_.scale = font_->dpi() / 96.0;
+    device_.thin = std::max(1, static_cast<int>((font_->dpi() + 4.0) / 96.0));
     // Xt's multiClickTime, where the user has set one, is the double-click time.
     std::string name = program_invocation_short_name;
     std::string cls = name;
@@ -74,7 +63,7 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     if (auto v = conn_->resource((name + ".multiClickTime").c_str(),
                                  (cls + ".MultiClickTime").c_str())) {
         const long ms = std::strtol(v->c_str(), nullptr, 10);
-        if (ms >= 50 && ms <= 5000) metrics_.dblClickMs = static_cast<int>(ms);
+        if (ms >= 50 && ms <= 5000) device_.dblClickMs = static_cast<int>(ms);
     }
 
     // What of the root window is of interest: a screen reader's bus appears as a property
@@ -151,8 +140,8 @@ FontInfo X11Driver::font() {
 int X11Driver::textWidth(const char* cp437, int len) {
     return font_->width(cp437, len);
 }
-Metrics X11Driver::metrics() {
-    return metrics_;
+DeviceFacts X11Driver::device() {
+    return device_;
 }
 
 int64_t X11Driver::nowMs() {

@@ -41,7 +41,7 @@ class X11Driver : public Driver {
     int screenHeight() override;
     FontInfo font() override;
     int textWidth(const char* cp437, int len) override;
-    Metrics metrics() override;
+    DeviceFacts device() override;
     int64_t nowMs() override;
     void wait(int64_t deadlineMs, InputSink& sink) override;
 
@@ -97,7 +97,7 @@ class X11Driver : public Driver {
     std::map<HWND, Extents> framed_;  // what the manager has put around our dialogs
     std::map<HWND, std::unique_ptr<TopWindow>> tops_;
     std::map<Window, HWND> byWindow_;
-    Metrics metrics_;
+    DeviceFacts device_;
     // Where the button now held went down, in X root coordinates: a window manager's
     // move starts from there, not from where the pointer passed the drag distance.
     bool pressHeld_ = false;
