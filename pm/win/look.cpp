@@ -177,7 +177,10 @@ bool g_fixed = false;  // the test screen's look in place of the pixel look
 
 Metrics Look::metrics() const {
     Driver& d = CurrentDriver();
-    const DeviceFacts dev = d.device();
+    return metrics(d.device(), d.font());
+}
+
+Metrics Look::metrics(const DeviceFacts& dev, const FontInfo& font) const {
     Metrics m;
     // The icon box grows with the device's thin line, by whole multiples of the 32-pixel
     // picture, so that both stay sharp: two of each at 192 dpi.
@@ -186,7 +189,7 @@ Metrics Look::metrics() const {
     m.dlgBorder = std::max(3, static_cast<int>(std::lround(3.0 * dev.scale)));
     // Room above and below the text grows with the dpi, as the text does.
     const int padding = static_cast<int>(std::lround(6.0 * dev.scale));
-    m.titleBarHeight = m.menuItemHeight = d.font().height() + padding;
+    m.titleBarHeight = m.menuItemHeight = font.height() + padding;
     m.scrollBar = static_cast<int>(std::lround(16.0 * dev.scale));
     if (dev.dblClickMs > 0) m.dblClickMs = dev.dblClickMs;
     return m;

@@ -75,8 +75,10 @@ class Look {
   public:
     virtual ~Look() = default;
 
-    // The look's sizes and feel on the driver in use.
-    virtual Metrics metrics() const;
+    // The look's sizes and feel on a device with a font like these.
+    virtual Metrics metrics(const DeviceFacts& device, const FontInfo& font) const;
+    // Those on the driver in use.
+    Metrics metrics() const;
 
     // A frame's background and its border (bordered: it has one).
     virtual void frame(HPS hps, LONG cx, LONG cy, bool bordered) const;

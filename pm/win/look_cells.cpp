@@ -31,16 +31,17 @@ LONG MiddleRow(LONG cy) {
 
 class Cells final : public Look {
   public:
+    using Look::metrics;
     // Every line is a cell thick and every bar a row; a double click is a second press in
     // the same cell, a drag starts at the next one. An icon gets four cells by two (a
     // picture of 4 by 4 in half blocks).
-    Metrics metrics() const override {
+    Metrics metrics(const DeviceFacts& device, const FontInfo&) const override {
         Metrics m;
         m.border = m.dlgBorder = m.titleBarHeight = m.menuItemHeight = m.scrollBar = 1;
         m.dblClickDx = m.dblClickDy = m.dragDx = m.dragDy = 0;
         m.iconCx = 4;
         m.iconCy = 2;
-        if (const int ms = CurrentDriver().device().dblClickMs; ms > 0) m.dblClickMs = ms;
+        if (device.dblClickMs > 0) m.dblClickMs = device.dblClickMs;
         return m;
     }
 

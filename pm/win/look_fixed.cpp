@@ -8,8 +8,8 @@ namespace {
 
 class Fixed final : public Look {
   public:
-    Metrics metrics() const override {
-        const DeviceFacts dev = CurrentDriver().device();
+    using Look::metrics;
+    Metrics metrics(const DeviceFacts& dev, const FontInfo&) const override {
         Metrics m;
         m.titleBarHeight = m.menuItemHeight = 20;
         m.dlgBorder = 3;
