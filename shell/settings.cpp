@@ -27,8 +27,11 @@ USHORT GetIniInfo(VOID) {
     return fRead ? 1 : 0;
 }
 
+/* Settled with the record stored (PFN_MERGEINI) in the same write: another run of the
+ * program (on another display, in a terminal) may have stored since this one read it. */
 VOID StoreIniInfo(VOID) {
-    PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_INIKEY, &ini, sizeof(INIDATA));
+    PrfMergeProfileData(HINI_USERPROFILE, SZ_APPNAME, SZ_INIKEY, &ini, sizeof(INIDATA),
+                        PFN_MERGEINI);
 }
 
 /* The key the desktop keeps its own frame position under (a terminal's, in cells), or

@@ -79,6 +79,7 @@ MRESULT EXPENTRY OptionsProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
  * SZ_APPNAME        application name in the profile and in the menu and error texts
  * SZ_INITIALTITLE   the frame's text until the first tick
  * DISPLAYCHOICE     the field of ini that holds the display choice
+ * PFN_MERGEINI      how a store of the record settles it with the one stored, or NULL
  */
 extern const FRAMEROUTE aFrameRoutes[];
 extern const ULONG cFrameRoutes;

@@ -32,6 +32,8 @@ static_assert(std::endian::native == std::endian::little,
               "the record is stored as it lies in memory");
 
 #define DISPLAYCHOICE (ini.idDisplay)
+/* The record never falls: each store keeps the higher of the stored and its own. */
+#define PFN_MERGEINI KeepHigherRecord
 
 /* 1: the time since boot is shown; 0: the record. */
 extern USHORT bDisplayTarvel;
@@ -42,6 +44,7 @@ VOID ResetUptime(VOID);
 PSZ NumToDate(ULONG ulSeconds);
 PSZ ULongToString(ULONG ulValue);
 
+VOID APIENTRY KeepHigherRecord(const void* pStored, ULONG cbStored, PVOID pData, ULONG cbData);
 BOOL UptimeTick(HWND hwnd, MPARAM mp1);
 BOOL DisplayToggle(HWND hwnd, MPARAM mp1);
 

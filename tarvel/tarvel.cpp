@@ -65,6 +65,17 @@ BOOL UptimeTick(HWND hwnd, MPARAM mp1) {
     return TRUE;
 }
 
+/* Two runs of TARVEL (on two displays, on X and in a terminal) each store the record from
+ * their own ticks: one that stored a higher record since this one last read it keeps it,
+ * and this one takes it on. A stored value too short to hold a record holds none. */
+VOID APIENTRY KeepHigherRecord(const void* pStored, ULONG cbStored, PVOID pData, ULONG cbData) {
+    const INIDATA* piniStored = (const INIDATA*)pStored;
+    INIDATA* piniNew = (INIDATA*)pData;
+
+    if (cbStored < sizeof(INIDATA) || cbData < sizeof(INIDATA)) return;
+    if (piniStored->ulRecord > piniNew->ulRecord) piniNew->ulRecord = piniStored->ulRecord;
+}
+
 BOOL DisplayToggle(HWND hwnd, MPARAM mp1) {
     (void)hwnd;
     (void)mp1;

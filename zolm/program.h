@@ -30,6 +30,8 @@ static_assert(std::endian::native == std::endian::little,
               "the record is stored as it lies in memory");
 
 #define DISPLAYCHOICE (ini.idFormat)
+/* Nothing in the record is another run's to keep: each store replaces it. */
+#define PFN_MERGEINI NULL
 
 /* The figure in bytes for which the title was last set; NOFIGURE before the first. */
 #define NOFIGURE (-1)

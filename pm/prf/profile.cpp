@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "pm/pmprf.h"
@@ -166,6 +167,31 @@ extern "C" BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey
     });
     if (found != Outcome::Done) return FALSE;
     *pulBufferLength = static_cast<ULONG>(copied);
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY PrfMergeProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData,
+                                             ULONG ulDataLength, PFNPRFMERGE pfnMerge) {
+    if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pData) return FALSE;
+    if (!pfnMerge) {
+        return pm::profile::WithProfile(Use::Write, [&](ProfileStore& store) {
+                   return store.Write(pszApp, pszKey, pData, ulDataLength);
+               }) == Outcome::Done;
+    }
+    // Settled in a copy, so that a second try (on a file opened afresh) starts again from
+    // the caller's value; the caller gets what was stored.
+    std::vector<unsigned char> value;
+    const Outcome outcome = pm::profile::WithProfile(Use::Write, [&](ProfileStore& store) {
+        const auto* bytes = static_cast<const unsigned char*>(pData);
+        value.assign(bytes, bytes + ulDataLength);
+        return store.Merge(pszApp, pszKey, value.data(), value.size(),
+                           [pfnMerge](const void* stored, size_t cbStored, void* data, size_t cb) {
+                               pfnMerge(stored, static_cast<ULONG>(cbStored), data,
+                                        static_cast<ULONG>(cb));
+                           });
+    });
+    if (outcome != Outcome::Done) return FALSE;
+    if (!value.empty()) std::memcpy(pData, value.data(), value.size());
     return TRUE;
 }
 

@@ -15,6 +15,10 @@
 //   application or key name (the old call's listings) is not supported and fails.
 // - A write replaces the value. Key NULL deletes the application with every key under it;
 //   data NULL with a key deletes that key. Deleting what is not there succeeds.
+// - A merged write (PrfMergeProfileData) reads the stored value, hands it with the new
+//   one to the caller's procedure, which may change the new one, and writes that, all in
+//   one write transaction taken before the read: no other writer of the file comes in
+//   between. A stored value that is not a BLOB is handed over as none.
 // - A stored value that is not a BLOB (another tool may have put TEXT or a number there)
 //   reads as not found.
 // - Each write is its own short transaction, committed durably (synchronous=FULL) before
@@ -53,6 +57,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +86,10 @@ class ProfileStore {
     // Done: *copied bytes placed in buffer.
     Outcome Read(const char* app, const char* key, void* buffer, size_t size, size_t* copied);
     Outcome Write(const char* app, const char* key, const void* data, size_t size);
+    // settle(stored, storedSize, data, size) sees the stored value (null, 0: none) and
+    // may change data's size bytes, which are then written, all in one transaction.
+    using Settle = std::function<void(const void*, size_t, void*, size_t)>;
+    Outcome Merge(const char* app, const char* key, void* data, size_t size, const Settle& settle);
     // key null: the whole application.
     Outcome Delete(const char* app, const char* key);
 
@@ -107,6 +116,11 @@ class ProfileStore {
     static Verdict Check(sqlite3* db, bool create);
     // Runs a write statement to its end, in this writer's turn.
     Outcome Run(sqlite3_stmt* stmt);
+    Outcome BindWrite(const char* app, const char* key, const void* data, size_t size);
+    // The stored value handed to settle, then the settled value written: inside Merge's
+    // transaction.
+    Outcome SettleAndWrite(const char* app, const char* key, void* data, size_t size,
+                           const Settle& settle);
     Outcome Fail(int rc);
     Outcome Unprepared();
 

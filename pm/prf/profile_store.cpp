@@ -361,11 +361,9 @@ Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_
     return Outcome::Done;
 }
 
-Outcome ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
-    if (!write_) return Unprepared();
+Outcome ProfileStore::BindWrite(const char* app, const char* key, const void* data, size_t size) {
     if (size > INT_MAX) return Fail(SQLITE_TOOBIG);
     sqlite3_stmt* s = write_.get();
-    StmtUse use(s);
     // An empty value is an empty blob, not NULL (which the table refuses).
     if (sqlite3_bind_text(s, 1, app, -1, SQLITE_STATIC) != SQLITE_OK ||
         sqlite3_bind_text(s, 2, key, -1, SQLITE_STATIC) != SQLITE_OK ||
@@ -373,7 +371,60 @@ Outcome ProfileStore::Write(const char* app, const char* key, const void* data, 
                   : sqlite3_bind_zeroblob(s, 3, 0)) != SQLITE_OK) {
         return Fail(sqlite3_errcode(db_.get()));
     }
-    return Run(s);
+    return Outcome::Done;
+}
+
+Outcome ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
+    if (!write_) return Unprepared();
+    StmtUse use(write_.get());
+    if (Outcome bound = BindWrite(app, key, data, size); bound != Outcome::Done) return bound;
+    return Run(write_.get());
+}
+
+Outcome ProfileStore::SettleAndWrite(const char* app, const char* key, void* data, size_t size,
+                                     const Settle& settle) {
+    {
+        StmtUse use(read_.get());
+        sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
+        sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(read_.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(rc);
+        const void* stored = nullptr;
+        size_t storedSize = 0;
+        if (rc == SQLITE_ROW && sqlite3_column_type(read_.get(), 0) == SQLITE_BLOB) {
+            stored = sqlite3_column_blob(read_.get(), 0);
+            storedSize = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
+            if (storedSize > 0 && !stored) return Fail(SQLITE_NOMEM);
+        }
+        settle(storedSize > 0 ? stored : nullptr, storedSize, data, size);
+    }
+    StmtUse use(write_.get());
+    if (Outcome bound = BindWrite(app, key, data, size); bound != Outcome::Done) return bound;
+    const int rc = sqlite3_step(write_.get());
+    return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
+}
+
+Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t size,
+                            const Settle& settle) {
+    if (!write_ || !read_) return Unprepared();
+    WriterQueue::Turn turn = queue_.Wait(kLockWaitMs);
+    if (!turn.ok()) {
+        why_ = "another program keeps it locked";
+        return Outcome::Failed;
+    }
+    // The write lock is taken before the read, so that what is read is what the write
+    // replaces, whoever else writes the file (a tool outside the queue too).
+    int rc = Exec(db_.get(), "BEGIN IMMEDIATE");
+    if (rc != SQLITE_DONE) return Fail(rc);
+    Outcome outcome = SettleAndWrite(app, key, data, size, settle);
+    if (outcome == Outcome::Done) {
+        rc = Exec(db_.get(), "COMMIT");
+        if (rc == SQLITE_DONE) return Outcome::Done;
+        outcome = Fail(rc);
+    }
+    // Whatever the failure left of the transaction (SQLite may have ended it already).
+    if (!sqlite3_get_autocommit(db_.get())) Exec(db_.get(), "ROLLBACK");
+    return outcome;
 }
 
 Outcome ProfileStore::Delete(const char* app, const char* key) {

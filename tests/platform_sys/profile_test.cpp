@@ -855,6 +855,68 @@ TEST_F(Profile, TwoWritersInTightLoopsAreServedInTurn) {
     if (inMemory) fs::remove_all(tmpl);
 }
 
+// A merge that counts: the stored 4-byte count plus one (1 where there is none).
+VOID APIENTRY CountOn(const void* stored, ULONG cbStored, PVOID data, ULONG cb) {
+    uint32_t n = 0;
+    if (stored && cbStored == sizeof n) std::memcpy(&n, stored, sizeof n);
+    ++n;
+    if (cb == sizeof n) std::memcpy(data, &n, sizeof n);
+}
+
+// What a merge was handed, for the test below.
+std::optional<std::string> handed;
+VOID APIENTRY Note(const void* stored, ULONG cbStored, PVOID data, ULONG cb) {
+    handed = stored ? std::string(static_cast<const char*>(stored), cbStored) : "none";
+    if (cb > 0) static_cast<char*>(data)[0] = '!';
+}
+
+TEST_F(Profile, AMergedWriteSeesTheStoredValueAndStoresWhatItSettles) {
+    char value[] = "new";
+    // Nothing stored: none is handed over; what the merge made is stored and given back.
+    handed.reset();
+    ASSERT_TRUE(PrfMergeProfileData(HINI_USERPROFILE, "TARVEL", "OptionsData", value, 3, Note));
+    EXPECT_EQ(handed, "none");
+    EXPECT_STREQ(value, "!ew");
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), "!ew");
+    // The stored value whole, longer than the new one too.
+    ASSERT_TRUE(Put("TARVEL", "OptionsData", "stored value"));
+    std::memcpy(value, "new", 4);
+    ASSERT_TRUE(PrfMergeProfileData(HINI_USERPROFILE, "TARVEL", "OptionsData", value, 3, Note));
+    EXPECT_EQ(handed, "stored value");
+    EXPECT_EQ(Get("TARVEL", "OptionsData"), "!ew");
+    // A value that is not bytes is none, as it reads.
+    Sql(path_, "UPDATE profile SET value = 'text' WHERE app = 'TARVEL'");
+    ASSERT_TRUE(PrfMergeProfileData(HINI_USERPROFILE, "TARVEL", "OptionsData", value, 3, Note));
+    EXPECT_EQ(handed, "none");
+    // No merge: a plain write. Refused as a write is, and without a key or a value.
+    ASSERT_TRUE(PrfMergeProfileData(HINI_USERPROFILE, "ZOLM", "OptionsData", value, 3, nullptr));
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "!ew");
+    EXPECT_FALSE(PrfMergeProfileData(HINI_SYSTEMPROFILE, "ZOLM", "OptionsData", value, 3, Note));
+    EXPECT_FALSE(PrfMergeProfileData(HINI_USERPROFILE, nullptr, "OptionsData", value, 3, Note));
+    EXPECT_FALSE(PrfMergeProfileData(HINI_USERPROFILE, "ZOLM", nullptr, value, 3, Note));
+    EXPECT_FALSE(PrfMergeProfileData(HINI_USERPROFILE, "ZOLM", "OptionsData", nullptr, 0, Note));
+    EXPECT_EQ(Get("ZOLM", "OptionsData"), "!ew");
+}
+
+TEST_F(Profile, MergedWritesOfProcessesAtOnceComeBetweenNoOther) {
+    // Each adds one to a shared count, read and written in one merged write: had another
+    // writer come between a read and its write, a count would be lost.
+    constexpr int kWriters = 3;
+    constexpr uint32_t kWrites = 100;
+    ExpectWritersLoseNothing(kWriters, [](int) {
+        int failures = 0;
+        for (uint32_t i = 0; i < kWrites; ++i) {
+            uint32_t n = 0;
+            if (!PrfMergeProfileData(HINI_USERPROFILE, "Shared", "Count", &n, sizeof n, CountOn))
+                ++failures;
+        }
+        return failures;
+    });
+    const uint32_t all = kWriters * kWrites;
+    EXPECT_EQ(Get("Shared", "Count"), std::string(reinterpret_cast<const char*>(&all), sizeof all));
+    EXPECT_TRUE(HoldsAValidProfile(path_));
+}
+
 TEST_F(Profile, AWriterThatNeverLetsGoIsWaitedForFiveSecondsAndThenSaid) {
     ASSERT_TRUE(Put("ZOLM", "OptionsData", "kept"));
     // Someone holds the turn (a writer stopped in the middle of its write, say).

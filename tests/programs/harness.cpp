@@ -249,7 +249,8 @@ struct SpyCall {
 std::vector<SpyCall> spyCalls;
 
 int Stores() {
-    return Count("PrfWriteProfileData") + Count("PrfDeleteProfileApp");
+    return Count("PrfWriteProfileData") + Count("PrfMergeProfileData") +
+           Count("PrfDeleteProfileApp");
 }
 
 MRESULT EXPENTRY SpyFrameProc(HWND, ULONG msg, MPARAM, MPARAM) {
@@ -316,6 +317,11 @@ void ProgramTest::TearDown() {
 }
 
 int ProgramTest::RunInChild(const std::function<void(Session&)>& script, Options options) {
+    return WaitForChild(StartInChild(script, options));
+}
+
+pid_t ProgramTest::StartInChild(const std::function<void(Session&)>& script, Options options) {
+    fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         int rc;
@@ -326,6 +332,10 @@ int ProgramTest::RunInChild(const std::function<void(Session&)>& script, Options
         }
         _exit(rc);
     }
+    return pid;
+}
+
+int ProgramTest::WaitForChild(pid_t pid) {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     pm::profile::Reset();
@@ -364,6 +374,7 @@ BOOL __real_WinDestroyWindow(HWND);
 ULONG __real_WinMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG);
 BOOL __real_WinSetWindowText(HWND, PCSZ);
 BOOL __real_PrfWriteProfileData(HINI, PCSZ, PCSZ, const void*, ULONG);
+BOOL __real_PrfMergeProfileData(HINI, PCSZ, PCSZ, PVOID, ULONG, PFNPRFMERGE);
 
 HAB __wrap_WinInitialize(ULONG fl) {
     Log("WinInitialize");
@@ -423,5 +434,10 @@ BOOL __wrap_WinSetWindowText(HWND hwnd, PCSZ text) {
 BOOL __wrap_PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG cb) {
     Log(key ? "PrfWriteProfileData" : "PrfDeleteProfileApp", NULLHANDLE, app ? app : "", cb);
     return __real_PrfWriteProfileData(hini, app, key, data, cb);
+}
+BOOL __wrap_PrfMergeProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG cb,
+                                PFNPRFMERGE merge) {
+    Log("PrfMergeProfileData", NULLHANDLE, app ? app : "", cb);
+    return __real_PrfMergeProfileData(hini, app, key, data, cb, merge);
 }
 }

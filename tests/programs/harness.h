@@ -25,7 +25,8 @@ using pm::headless::Options;
 using pm::headless::Session;
 
 // One wrapped platform call: its name, the window it names (if any) and its text or
-// number argument.
+// number argument. The record is stored with PrfMergeProfileData; the keys beside it
+// with PrfWriteProfileData, and a delete of the whole entry is "PrfDeleteProfileApp".
 struct Call {
     std::string fn;
     HWND hwnd = NULLHANDLE;
@@ -124,6 +125,10 @@ class ProgramTest : public ::testing::Test {
     // scheduling its steps on the child's Session first. Returns the exit code, or -1
     // when the child did not exit normally.
     int RunInChild(const std::function<void(Session&)>& script, Options options = {});
+    // The same life started in a child process that runs on its own: its pid, for
+    // WaitForChild (or -1 when the fork failed).
+    pid_t StartInChild(const std::function<void(Session&)>& script, Options options = {});
+    int WaitForChild(pid_t pid);
 
     // The frame's title-bar centre and system-menu button on the screen.
     static POINTL TitleBarPoint(Session& s);

@@ -59,7 +59,7 @@ TEST_F(StartUp, WithNoTimerFreeTheBoxStandsInFrontOfTheFrameAndTheExitStepRunsOn
               std::string(kBox.caption) + "|" + kBox.text);
     EXPECT_EQ(Calls()[static_cast<size_t>(shown)].value, 0x4020u);
     EXPECT_EQ(Count("WinStopTimer", hwndFrame), 0);
-    EXPECT_EQ(Count("PrfWriteProfileData"), 1);
+    EXPECT_EQ(Count("PrfMergeProfileData"), 1);
     EXPECT_LT(shown, Find("WinDestroyWindow", hwndFrame));
     INIDATA rec{};
     ASSERT_TRUE(harness::StoredRecord(rec));

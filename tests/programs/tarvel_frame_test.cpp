@@ -94,15 +94,15 @@ TEST_F(TarvelFrame, AQuitDeliveredToTheFrameRunsTheExitStepAndDestroyRunsItAgain
     Session s;
     int storesAtQuit = -1;
     s.at(1500, [&] {
-        const int before = Count("PrfWriteProfileData");
+        const int before = Count("PrfMergeProfileData");
         WinSendMsg(hwndFrame, WM_QUIT, MPVOID, MPVOID);
-        storesAtQuit = Count("PrfWriteProfileData") - before;
+        storesAtQuit = Count("PrfMergeProfileData") - before;
         s.closeTop(hwndFrame);
     });
     EXPECT_EQ(PROGRAM_MAIN(), 0);
     EXPECT_EQ(storesAtQuit, 1);
     // The first tick raised the record, WM_QUIT and WM_DESTROY stored it.
-    EXPECT_EQ(Count("PrfWriteProfileData"), 3);
+    EXPECT_EQ(Count("PrfMergeProfileData"), 3);
 }
 
 TEST_F(TarvelFrame, TheTitleBarStaysHighlightedWhenAnotherWindowIsActive) {

@@ -1,5 +1,6 @@
 // TARVEL's whole life on the headless driver: start-up and teardown, the ticks, the
 // record and the display modes.
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -65,7 +66,7 @@ TEST_F(TarvelLife, StartsInOrderCentredWithItsInitialTitleAndTearsDownInOrder) {
     const int start = Find("WinStartTimer", hwndFrame);
     const int stop = Find("WinStopTimer", hwndFrame);
     const int destroy = Find("WinDestroyWindow", hwndFrame);
-    const int store = Find("PrfWriteProfileData", NULLHANDLE, destroy < 0 ? 0 : destroy);
+    const int store = Find("PrfMergeProfileData", NULLHANDLE, destroy < 0 ? 0 : destroy);
     const int destroyed = Find("WinDestroyWindow returned", hwndFrame);
     const int unqueue = Find("WinDestroyMsgQueue");
     const int term = Find("WinTerminate");
@@ -85,7 +86,7 @@ int StoresDuringTheRun() {
     int n = 0;
     for (int i = std::max(Find("WinInitialize"), 0);
          i < static_cast<int>(Calls().size()) && (destroy < 0 || i < destroy); ++i)
-        n += Calls()[static_cast<size_t>(i)].fn == "PrfWriteProfileData";
+        n += Calls()[static_cast<size_t>(i)].fn == "PrfMergeProfileData";
     return n;
 }
 
@@ -223,6 +224,109 @@ TEST_F(TarvelLife, WithRestoreCheckedARaisingTickStillStoresAndTheEndDeletes) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(midRun.ulRecord, 120u);
     EXPECT_TRUE(harness::StoredBytes().empty());
+}
+
+TEST_F(TarvelLife, TwoRunsAtOnceNeverLowerTheStoredRecord) {
+    // Two TARVELs of one user (on two displays, on X and in a terminal), each storing the
+    // record from its own ticks. The one started later after boot reads the profile first
+    // and stores its record of 40 s, then waits while the other stores a higher record
+    // for an hour and ends; then it goes on for an hour of its own, raising and storing
+    // its record at every minute, all of them below the other's, and ends.
+    int ready[2], gate[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(gate), 0);
+    Options behind, ahead;
+    behind.bootMsAtStart = 39000;  // ends at 3,639 s since boot
+    ahead.bootMsAtStart = 99000;   // ends at 3,699 s: the record of both, 3,660 s
+    const pid_t waits = StartInChild(
+        [&](Session& s) {
+            close(ready[0]);
+            close(gate[1]);
+            s.at(1500, [&] {
+                char c = 1;
+                (void)!write(ready[1], &c, 1);
+                (void)!read(gate[0], &c, 1);  // until the gate closes
+            });
+            s.at(3600500, [&s] { s.closeTop(hwndFrame); });
+        },
+        behind);
+    ASSERT_GT(waits, 0);
+    close(ready[1]);
+    close(gate[0]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(RunInChild([](Session& s) { s.at(3600500, [&s] { s.closeTop(hwndFrame); }); }, ahead),
+              0);
+    INIDATA rec{};
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 3660u);
+
+    // While the other goes on, the stored record is read again and again, on the
+    // connection kept open, which sees each commit as it is made: it never falls.
+    close(gate[1]);
+    int reads = 0, falls = 0;
+    for (bool running = true; running;) {
+        running = waitpid(waits, nullptr, WNOHANG) == 0;
+        ULONG cb = sizeof rec;
+        if (PrfQueryProfileData(HINI_USERPROFILE, SZ_APPNAME, "OptionsData", &rec, &cb)) {
+            ++reads;
+            falls += rec.ulRecord < 3660u;
+        }
+    }
+    pm::profile::Reset();
+    EXPECT_EQ(falls, 0) << "in " << reads << " reads";
+    ASSERT_TRUE(harness::StoredRecord(rec));
+    EXPECT_EQ(rec.ulRecord, 3660u);
+}
+
+TEST_F(TarvelLife, AHigherRecordAnotherRunStoredIsKeptTakenOnAndDeletedWithTheDefaults) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "Restore checked" : "as it is");
+        pm::profile::Reset();
+        PrfWriteProfileData(HINI_USERPROFILE, SZ_APPNAME, nullptr, nullptr, 0);  // a first start
+        pm::profile::Reset();
+        harness::Calls().clear();
+        Options o;
+        o.bootMsAtStart = 99000;  // the record rises to 100 s at 1 s and to 120 s at 21 s
+        Session s(o);
+        INIDATA midRun{};
+        ULONG taken = 0;
+        std::string title;
+        // After this run's first store, another run stores a record of a day.
+        s.at(1500, [] { harness::Store(INIDATA{10, 20, 0, IDC_SHOWRECORD, 86400}); });
+        if (restore) {
+            s.at(2000, [&s] { harness::ChooseFromSystemMenu(s, 'o'); });
+            s.at(2100, [&s] {
+                harness::ClickOn(
+                    s, WinWindowFromID(harness::Dialog(s, "TARVEL  Options"), IDC_RESTORE));
+                s.key(VK_ENTER);
+            });
+        }
+        s.at(21500, [&] {
+            harness::StoredRecord(midRun);
+            taken = ini.ulRecord;
+            harness::OnTitleBar(s, 2, true);  // to record mode
+        });
+        s.at(22500, [&] {
+            title = s.textOf(hwndFrame);
+            s.closeTop(hwndFrame);
+        });
+        EXPECT_EQ(PROGRAM_MAIN(), 0);
+        // This run's raise to 120 s stored the whole record of this run, but the day.
+        EXPECT_EQ(midRun.ulRecord, 86400u);
+        EXPECT_EQ(midRun.xPos, 428);
+        EXPECT_EQ(midRun.idDisplay, IDC_SHOWELAPSED);
+        EXPECT_EQ(taken, 86400u);
+        EXPECT_EQ(title, "1 Day  0:00 R");
+        INIDATA rec{};
+        if (restore) {
+            EXPECT_TRUE(harness::StoredBytes().empty());
+        } else {
+            ASSERT_TRUE(harness::StoredRecord(rec));
+            EXPECT_EQ(rec.ulRecord, 86400u);
+        }
+    }
 }
 
 TEST_F(TarvelLife, KilledMidRunTheEntryHoldsWhatTheLastRaisingTickStored) {

@@ -66,12 +66,12 @@ TEST_F(ZolmFrame, AQuitDeliveredToTheFrameIsTheFramesOwnTheExitStepRunsAtDestroy
     int storesAtQuit = -1;
     s.at(1500, [&] {
         WinSendMsg(hwndFrame, WM_QUIT, MPVOID, MPVOID);
-        storesAtQuit = Count("PrfWriteProfileData");
+        storesAtQuit = Count("PrfMergeProfileData");
         s.closeTop(hwndFrame);
     });
     EXPECT_EQ(PROGRAM_MAIN(), 0);
     EXPECT_EQ(storesAtQuit, 0);
-    EXPECT_EQ(Count("PrfWriteProfileData"), 1);
+    EXPECT_EQ(Count("PrfMergeProfileData"), 1);
 }
 
 TEST_F(ZolmFrame, TheTitleGoesOnRefreshingWhileADialogIsOpen) {
