@@ -95,19 +95,6 @@ bool IsTextLine(const DLGITEMTEMPLATE& c) {
     return c.pszClass == WC_STATIC && StaticKind(c.flStyle) == SS_TEXT && c.cy <= 16;
 }
 
-DialogUnits UnitsOf(HWND hwnd) {
-    DialogUnits u;
-    u.cells = CurrentDriver().device().cells;
-    const HPS hps = WinGetPS(hwnd);
-    FONTMETRICS fm{};
-    if (hps && GpiQueryFontMetrics(hps, sizeof fm, &fm)) {
-        u.ave = std::max<LONG>(fm.lAveCharWidth, 1);
-        u.height = std::max<LONG>(fm.lMaxBaselineExt, 1);
-    }
-    if (hps) WinReleasePS(hps);
-    return u;
-}
-
 RECTL KeepOnScreen(RECTL r, const RECTL& display) {
     const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
     LONG x = std::min(r.xLeft, display.xRight - cx);

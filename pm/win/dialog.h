@@ -15,8 +15,6 @@ void RegisterDialogClasses(HAB hab);
 
 // A template's control that is one line of text (a static text at most one row tall).
 bool IsTextLine(const DLGITEMTEMPLATE& c);
-// The dialog units of a window's font, in the driver's units.
-DialogUnits UnitsOf(HWND hwnd);
 
 // Moves a rectangle (screen pixels) as little as needed to lie on a monitor (display, in
 // screen pixels); one larger than the monitor keeps its left and top edges visible (title

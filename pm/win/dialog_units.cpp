@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pm/win/driver.h"
+
 namespace pm {
 namespace {
 
@@ -33,6 +35,19 @@ RECTL DialogUnits::lineBelow(RECTL r, const RECTL& above, LONG dy) const {
     r.yTop = above.yTop - rows * height;
     r.yBottom = r.yTop - height;
     return r;
+}
+
+DialogUnits UnitsOf(HWND hwnd) {
+    DialogUnits u;
+    u.cells = CurrentDriver().device().cells;
+    const HPS hps = WinGetPS(hwnd);
+    FONTMETRICS fm{};
+    if (hps && GpiQueryFontMetrics(hps, sizeof fm, &fm)) {
+        u.ave = std::max<LONG>(fm.lAveCharWidth, 1);
+        u.height = std::max<LONG>(fm.lMaxBaselineExt, 1);
+    }
+    if (hps) WinReleasePS(hps);
+    return u;
 }
 
 }  // namespace pm

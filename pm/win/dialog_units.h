@@ -30,6 +30,9 @@ struct DialogUnits {
     RECTL lineBelow(RECTL r, const RECTL& above, LONG dy) const;
 };
 
+// The dialog units of a window's font, in the driver's units.
+DialogUnits UnitsOf(HWND hwnd);
+
 }  // namespace pm
 
 #endif  // PM_WIN_DIALOG_UNITS_H

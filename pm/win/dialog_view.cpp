@@ -5,7 +5,7 @@
 #include <map>
 
 #include "pm/win/anchor.h"
-#include "pm/win/dialog.h"
+#include "pm/win/dialog_units.h"
 #include "pm/win/focus.h"
 #include "pm/win/frame.h"
 #include "pm/win/look.h"
