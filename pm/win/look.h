@@ -4,10 +4,11 @@
 //
 // A look's sizes (metrics.h) come from what the driver knows of its device (DeviceFacts)
 // and its font, the way a window theme scales its own: so another look is one more file
-// of this kind, with no driver the wiser. The device picks between the two there are:
-// pixels, a calm light look with raised buttons and etched group boxes, or character
-// cells. All drawing goes through the presentation space, so a look draws into the
-// window's clip like any program.
+// of this kind and a line in CurrentLook(), with no driver the wiser. The device picks
+// the look: pixels, a calm light look with raised buttons and etched group boxes, or
+// character cells (the test screen draws pixels with the fixed look). All drawing goes
+// through the presentation space, so a look draws into the window's clip like any
+// program.
 #ifndef PM_WIN_LOOK_H
 #define PM_WIN_LOOK_H
 
