@@ -50,9 +50,13 @@ case "$E2E_WM" in
     if [ -z "${E2E_PRIVATE:-}" ]; then
       if unshare --pid --mount-proc --mount --net --fork true 2>/dev/null; then
         status=$(mktemp)
+        urc=0
         E2E_PRIVATE=1 unshare --pid --mount-proc --mount --net --fork --kill-child \
-          bash "$E2E_DIR/private.sh" bash "$0" "$@" 9>"$status" || true
+          bash "$E2E_DIR/private.sh" bash "$0" "$@" 9>"$status" || urc=$?
         rc=$(cat "$status"); rm -f "$status"
+        # No status: the test was ended from outside (a signal, the kernel) before it
+        # could tell; say so rather than fail without a word.
+        [ -n "$rc" ] || echo "FAIL: the test ended without its status (unshare exited $urc)" >&2
         exit "${rc:-1}"
       fi
       case "$E2E_WM" in
@@ -105,6 +109,10 @@ e2e_ended() { [ ! -e "/proc/$1" ] || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/
 trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A command that fails outside any check ends the script (set -e): name it, so that such
+# an ending is never silent.
+set -E
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/}:$LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR
 note() { echo "# $*"; }
 source "$E2E_DIR/figures.sh"
 source "$E2E_DIR/wait.sh"
