@@ -25,7 +25,23 @@ case "$(field Section)" in utils|x11) ;; *) fail "section is $(field Section)" ;
 [[ "$(field Maintainer)" == *@* ]] || fail "maintainer has no address: $(field Maintainer)"
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libsqlite3-0 libx11-6 libxft2; do
+# Every shared library the programs load comes from a package that Depends names (the
+# libraries linked from their static archives need none).
+unpacked=$out/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+needs=$(objdump -p "$unpacked"/usr/bin/* | awk '$1 == "NEEDED" { print $2 }' | sort -u)
+rm -rf "$unpacked"
+cache=$(ldconfig -p)
+for so in $needs; do
+  file=$(awk -v so="$so" '$1 == so && /x86-64/ { print $NF }' <<<"$cache")
+  file=${file%%$'\n'*}
+  [ -n "$file" ] || fail "no library $so on this system"
+  owner=$(dpkg -S "$file" 2>/dev/null || dpkg -S "$(readlink -f "$file")" 2>/dev/null) || true
+  pkg=${owner%%:*}
+  [ -n "$pkg" ] || fail "no package holds $file"
+  grep -qx "$pkg" <<<"$names" || fail "Depends lacks $pkg for $so (were the dependencies computed?): $depends"
+done
+for lib in libc6 libx11-6 libxft2; do
   grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib (were the dependencies computed?): $depends"
 done
 echo "built $(basename "$deb"): Depends: $depends"
