@@ -54,6 +54,19 @@ unsigned long Scale(uint32_t v8, unsigned long mask) {
     return (v << ShiftOf(mask)) & mask;
 }
 
+// Whether the monitors reach all four edges of a screen of w by h.
+bool Spans(const std::vector<Connection::Monitor>& ms, int w, int h) {
+    if (ms.empty()) return false;
+    int left = w, top = h, right = 0, bottom = 0;
+    for (const Connection::Monitor& m : ms) {
+        left = std::min(left, m.x);
+        top = std::min(top, m.y);
+        right = std::max(right, m.x + m.w);
+        bottom = std::max(bottom, m.y + m.h);
+    }
+    return left <= 0 && top <= 0 && right >= w && bottom >= h;
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> Connection::Open() {
@@ -273,8 +286,12 @@ std::vector<Connection::Monitor> Connection::monitors() const {
         }
     }
     // Xinerama's heads where RandR knows fewer (a server with Xinerama proper, whose
-    // RandR, if any, sees one screen): its first head is the primary one.
-    if (XineramaQueryExtension(dpy_, &event, &error) && XineramaIsActive(dpy_)) {
+    // RandR, if any, sees one screen): its first head is the primary one. Where RandR's
+    // monitors reach every edge of the screen Xinerama is not asked: a server whose
+    // Xinerama is RandR's own tells the same monitors, and on one with Xinerama proper
+    // RandR's first screen never reaches the edges of the others.
+    if (!Spans(out, width_, height_) && XineramaQueryExtension(dpy_, &event, &error) &&
+        XineramaIsActive(dpy_)) {
         int n = 0;
         if (XineramaScreenInfo* h = XineramaQueryScreens(dpy_, &n)) {
             if (n > static_cast<int>(out.size())) {

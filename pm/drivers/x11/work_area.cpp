@@ -12,11 +12,11 @@ WorkArea::WorkArea(Connection& conn)
       workArea_(conn.atoms().netWorkarea),
       currentDesktop_(conn.atoms().netCurrentDesktop),
       frameExtents_(conn.atoms().netFrameExtents),
-      requestFrameExtents_(conn.atoms().netRequestFrameExtents) {
-    last_ = read();
-}
+      requestFrameExtents_(conn.atoms().netRequestFrameExtents) {}
 
-std::optional<Connection::Monitor> WorkArea::read() const {
+std::optional<Connection::Monitor> WorkArea::read() {
+    read_ = true;
+    last_ = std::nullopt;
     if (conn_.dead()) return std::nullopt;
     // Four cardinals a desktop; a manager with many desktops publishes them all.
     constexpr long kDesktops = 64;
@@ -30,14 +30,14 @@ std::optional<Connection::Monitor> WorkArea::read() const {
                                 static_cast<int>(areas[4 * i + 2]),
                                 static_cast<int>(areas[4 * i + 3])};
     if (a.w <= 0 || a.h <= 0) return std::nullopt;
+    last_ = a;
     return a;
 }
 
 bool WorkArea::changed() {
-    std::optional<Connection::Monitor> now = read();
-    if (now == last_) return false;
-    last_ = now;
-    return true;
+    if (!read_) return true;
+    const std::optional<Connection::Monitor> before = last_;
+    return read() != before;
 }
 
 std::optional<Extents> WorkArea::extentsOf(Window w) const {

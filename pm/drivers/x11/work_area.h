@@ -23,9 +23,11 @@ class WorkArea {
     // Whether a change of this property of the root window may move the work area.
     bool concerns(Atom prop) const { return prop == workArea_ || prop == currentDesktop_; }
     // The work area of the current desktop in X root coordinates, or nothing where the
-    // manager publishes none (then the monitors are all usable).
-    std::optional<Connection::Monitor> read() const;
-    // Reads it afresh; true when it differs from what the last call found.
+    // manager publishes none (then the monitors are all usable). Read when asked, not
+    // before: only dialogs need it, and a monitor's start has no dialog.
+    std::optional<Connection::Monitor> read();
+    // Whether it may differ from what the last read found: read afresh, if it was ever
+    // read; if not, nobody has placed anything by it, and a change is told unread.
     bool changed();
 
     bool isFrameExtents(Atom prop) const { return prop == frameExtents_; }
@@ -44,6 +46,7 @@ class WorkArea {
     Connection& conn_;
     Atom workArea_, currentDesktop_, frameExtents_, requestFrameExtents_;
     std::optional<Connection::Monitor> last_;
+    bool read_ = false;
     Extents estimate_;
     bool asked_ = false;
 };
