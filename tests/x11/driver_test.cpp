@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pm/drivers/x11/connection.h"
+#include "pm/drivers/x11/font.h"
 #include "pm/drivers/x11/x11_driver.h"
 #include "xvfb.h"
 
@@ -740,6 +741,36 @@ TEST_F(X11DriverTest, TheWorkAreaOfTheCurrentDesktopAndADialogsFrameAreFollowed)
     pump(100, [] { return false; });
     EXPECT_TRUE(sink_.events.empty());
     EXPECT_EQ(driver_->frameExtents(kTop), Extents{});  // frames keep their own rules
+}
+
+}  // namespace
+}  // namespace pm::x11
+
+namespace pm::x11 {
+namespace {
+
+// A title's text is painted again only over the characters that changed and half the
+// font's height on either side: no character's ink may reach further past its advance.
+TEST(X11Font, NoCharactersInkReachesHalfTheHeightPastItsAdvance) {
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    auto conn = Connection::Open();
+    ASSERT_TRUE(conn);
+    const Font font(*conn, 10.0);
+    ASSERT_TRUE(font.xft());
+    const int room = font.info().height() / 2;
+    int inked = 0;
+    for (int c = 1; c < 256; ++c) {
+        const Font::Glyph& g = font.glyph(static_cast<unsigned char>(c));
+        if (g.inkRight <= g.inkLeft) continue;
+        ++inked;
+        EXPECT_GE(g.inkLeft, -room) << c;
+        EXPECT_LE(g.inkRight, g.advance + room) << c;
+    }
+    EXPECT_GT(inked, 200);
+    const char digits[] = "0123456789";
+    EXPECT_EQ(font.width(digits, 10), 10 * font.glyph('0').advance) << "figures of one width";
 }
 
 }  // namespace

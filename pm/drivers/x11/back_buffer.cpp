@@ -1,10 +1,8 @@
 #include "pm/drivers/x11/back_buffer.h"
 
 #include <algorithm>
-#include <string>
 
 #include "pm/drivers/x11/connection.h"
-#include "pm/drivers/common/cp437.h"
 #include "pm/drivers/x11/font.h"
 #include "pm/drivers/x11/icon_cache.h"
 
@@ -153,14 +151,37 @@ void BackBuffer::line(int x0, int y0, int x1, int y1, uint32_t rgb) {
     XDrawLine(conn_.dpy(), pixmap_, gc_, x0, yx(y0), x1, yx(y1));
 }
 
+// The glyphs go to Xft by index, as Xft's own string calls hand them on; those whose ink
+// lies wholly outside the clip are left out, since the clip would drop every pixel of
+// theirs anyway.
 void BackBuffer::text(int x, int baseline, const char* cp437, int len, uint32_t rgb) {
     if (conn_.dead() || !font_.xft() || len <= 0) return;
     const XftColor* colour = conn_.xftColor(rgb);
     if (!colour) return;
-    const std::string utf8 = Cp437ToUtf8(cp437, len);
-    // The baseline is a pixel row; the glyphs' ink lies above it.
-    XftDrawStringUtf8(draw_, colour, font_.xft(), x, cy_ - baseline,
-                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
+    const int left = clip_.x, right = clip_.x + clip_.width;
+    constexpr int kRun = 128;
+    FT_UInt run[kRun];
+    int n = 0, start = x, pen = x, kept = 0;
+    auto flush = [&] {
+        // The baseline is a pixel row; the glyphs' ink lies above it.
+        if (kept > 0) XftDrawGlyphs(draw_, colour, font_.xft(), start, cy_ - baseline, run, kept);
+        n = kept = 0;
+    };
+    for (int i = 0; i < len; ++i) {
+        const Font::Glyph& g = font_.glyph(static_cast<unsigned char>(cp437[i]));
+        const bool inked =
+            g.inkRight > g.inkLeft && pen + g.inkRight > left && pen + g.inkLeft < right;
+        if (n == 0 && !inked) {
+            pen += g.advance;  // nothing of it shows: the run starts further on
+            continue;
+        }
+        if (n == 0) start = pen;
+        run[n++] = g.index;
+        if (inked) kept = n;  // trailing glyphs with nothing to show are dropped
+        pen += g.advance;
+        if (n == kRun) flush();
+    }
+    flush();
 }
 
 void BackBuffer::icon(int x, int y, const IconImage& img) {

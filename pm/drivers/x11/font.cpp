@@ -1,8 +1,6 @@
 #include "pm/drivers/x11/font.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "pm/drivers/x11/connection.h"
 #include "pm/drivers/common/cp437.h"
@@ -38,19 +36,24 @@ Font::~Font() {
 
 int Font::width(const char* cp437, int len) const {
     if (!font_ || len <= 0 || conn_.dead()) return 0;
-    // A text is often measured twice running (for its extent, then to place it).
-    const auto n = static_cast<size_t>(len);
-    if (n == lastLen_ && std::memcmp(cp437, last_, n) == 0) return lastWidth_;
-    const std::string utf8 = Cp437ToUtf8(cp437, len);
+    int w = 0;
+    for (int i = 0; i < len; ++i) w += glyph(static_cast<unsigned char>(cp437[i])).advance;
+    return w;
+}
+
+const Font::Glyph& Font::glyph(unsigned char cp437) const {
+    Glyph& g = glyphs_[cp437];
+    if (known_[cp437] || !font_ || conn_.dead()) return g;
+    known_[cp437] = true;
+    g.index = XftCharIndex(conn_.dpy(), font_, Cp437ToUnicode(cp437));
     XGlyphInfo gi{};
-    XftTextExtentsUtf8(conn_.dpy(), font_, reinterpret_cast<const FcChar8*>(utf8.data()),
-                       static_cast<int>(utf8.size()), &gi);
-    if (n <= sizeof last_) {
-        std::memcpy(last_, cp437, n);
-        lastLen_ = n;
-        lastWidth_ = gi.xOff;
+    XftGlyphExtents(conn_.dpy(), font_, &g.index, 1, &gi);
+    g.advance = gi.xOff;
+    if (gi.width > 0) {
+        g.inkLeft = -gi.x;
+        g.inkRight = -gi.x + gi.width;
     }
-    return gi.xOff;
+    return g;
 }
 
 }  // namespace pm::x11

@@ -27,15 +27,24 @@ class Font {
     // Advance width of a code page 437 text: the same measure that drawing uses.
     int width(const char* cp437, int len) const;
 
+    // A character's glyph in the font, its advance and the columns its ink covers,
+    // relative to the pen (right exclusive; equal when it has none).
+    struct Glyph {
+        FT_UInt index = 0;
+        int advance = 0;
+        int inkLeft = 0, inkRight = 0;
+    };
+    // Asked of Xft once a character and kept: a text's width is the sum of its glyphs'
+    // advances, as Xft adds them up, and drawing needs their indexes.
+    const Glyph& glyph(unsigned char cp437) const;
+
   private:
     Connection& conn_;
     XftFont* font_ = nullptr;
     double dpi_ = 96.0;
     FontInfo info_;
-    // The last text measured, and its width.
-    mutable char last_[64] = {};
-    mutable size_t lastLen_ = 0;
-    mutable int lastWidth_ = 0;
+    mutable Glyph glyphs_[256];
+    mutable bool known_[256] = {};
 };
 
 }  // namespace pm::x11
