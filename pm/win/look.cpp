@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pm/win/icons.h"
 #include "pm/win/paint.h"
@@ -236,6 +237,26 @@ void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) co
     const ULONG align = extent.xRight - extent.xLeft > r.xRight - r.xLeft ? DT_LEFT : DT_CENTER;
     WinDrawText(hps, -1, text, &r, active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0,
                 align | DT_VCENTER);
+}
+
+RECTL Look::titleChange(LONG cx, LONG cy, const char* before, const char* after) const {
+    const RECTL all{0, 0, cx, cy};
+    const size_t n = std::strlen(after);
+    if (std::strlen(before) != n || std::strchr(before, '\n') || std::strchr(after, '\n'))
+        return all;
+    size_t head = 0, tail = 0;
+    while (head < n && before[head] == after[head]) ++head;
+    if (head == n) return RECTL{0, 0, 0, 0};
+    while (tail < n - head && before[n - 1 - tail] == after[n - 1 - tail]) ++tail;
+    // Where titleBar sets the text: the same place for both only when they are as wide.
+    Driver& d = CurrentDriver();
+    const int width = d.textWidth(after, static_cast<int>(n));
+    if (d.textWidth(before, static_cast<int>(n)) != width) return all;
+    const LONG x = width > cx ? 0 : (cx - width) / 2;
+    const LONG overhang = d.font().height() / 2;
+    const LONG from = x + d.textWidth(after, static_cast<int>(head)) - overhang;
+    const LONG to = x + d.textWidth(after, static_cast<int>(n - tail)) + overhang;
+    return RECTL{std::max<LONG>(from, 0), 0, std::min(to, cx), cy};
 }
 
 void Look::sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) const {

@@ -85,6 +85,10 @@ class Look {
     virtual void frame(HPS hps, LONG cx, LONG cy, bool bordered) const;
     // The title bar: the text centred, or from the left when it does not fit.
     virtual void titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const;
+    // The part of a title bar of cx by cy whose pixels can differ when its text goes from
+    // before to after: the columns of the characters that changed, with room for ink
+    // that reaches past them, where the rest stays put; else all of it.
+    virtual RECTL titleChange(LONG cx, LONG cy, const char* before, const char* after) const;
     // The system-menu button, with the frame's icon (or none), dark while its menu is open.
     virtual void sysMenuButton(HPS hps, LONG cx, LONG cy, HPOINTER icon, bool open) const;
 

@@ -1,5 +1,7 @@
 // The title bar: the frame's text on the active or inactive colour, the drag that moves
 // the frame, and every other mouse message handed on to the frame.
+#include <cstring>
+
 #include "pm/win/driver.h"
 #include "pm/win/frame.h"
 #include "pm/win/input.h"
@@ -12,6 +14,9 @@ namespace {
 struct TitleBarData : ClassData {
     bool hilite = false;
     bool armed = false;  // button 1 went down here: a drag moves the frame
+    // The text as last painted, when it was short enough to keep.
+    char painted[64] = {};
+    bool kept = false;
 };
 
 TitleBarData* Data(HWND hwnd) {
@@ -21,7 +26,12 @@ TitleBarData* Data(HWND hwnd) {
 
 void Paint(HWND hwnd) {
     Window* w = Find(hwnd);
-    const bool on = Data(hwnd) && Data(hwnd)->hilite;
+    TitleBarData* d = Data(hwnd);
+    const bool on = d && d->hilite;
+    if (d) {
+        d->kept = w->text.size() < sizeof d->painted;
+        if (d->kept) std::memcpy(d->painted, w->text.c_str(), w->text.size() + 1);
+    }
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     CurrentLook().titleBar(hps, w->cx, w->cy, w->text.c_str(), on);
     WinEndPaint(hps);
@@ -44,9 +54,20 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             Paint(hwnd);
             return nullptr;
-        case WM_SETWINDOWPARAMS:
-            InvalidateWindow(hwnd, nullptr);
+        case WM_SETWINDOWPARAMS: {
+            // A monitor's figure changes a digit or two at a time: only what can differ is
+            // painted again (and sent to the screen).
+            const TitleBarData* d = Data(hwnd);
+            if (d && d->kept && !w->needsPaint) {
+                const RECTL r =
+                    CurrentLook().titleChange(w->cx, w->cy, d->painted, w->text.c_str());
+                const IRect part{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+                if (!Empty(part)) InvalidateWindow(hwnd, &part);
+            } else {
+                InvalidateWindow(hwnd, nullptr);
+            }
             return MRFROMSHORT(TRUE);
+        }
         case TBM_SETHILITE: {
             TitleBarData* d = Data(hwnd);
             const bool on = SHORT1FROMMP(mp1) != 0;

@@ -223,3 +223,54 @@ TEST_F(Paint, AChildReachingIntoItsFramesBorderIsCutThere) {
     EXPECT_TRUE(seen);
     WinDestroyWindow(f);
 }
+
+// A title whose text changes a character or two is painted again only where it can
+// differ: the changed characters' columns (7 pixels each here) with half the font's height
+// (9) on either side for ink that reaches past them. A text that moves (another length)
+// or a bar that has to be painted anyway is painted whole; the same text paints nothing.
+TEST_F(Paint, ATitleChangePaintsOnlyTheColumnsThatCanDiffer) {
+    HWND f = Frame("1,234.5 MB", kMonitorFlags, 100, 200, 300, 30);
+    s.runUntilIdle();
+    const RECTL top = s.screenRect(f);
+    const RECTL bar = s.screenRect(WinWindowFromID(f, FID_TITLEBAR));
+    const LONG left = bar.xLeft - top.xLeft, cx = bar.xRight - bar.xLeft;
+    const LONG text = left + (cx - 70) / 2;  // ten characters, centred
+    struct Case {
+        const char* to;
+        LONG from, width;  // the columns painted, from the text's left edge
+    } cases[] = {
+        {"1,234.6 MB", 42 - 9, 7 + 18},   // the last digit
+        {"1,233.9 MB", 28 - 9, 21 + 18},  // from the first that differs to the last
+        {"2,233.9 MB", 0 - 9, 7 + 18},    // the first character
+        {"2,233.9 kB", 56 - 9, 7 + 18},   // only the unit
+    };
+    for (const Case& c : cases) {
+        s.clearDrawOps();
+        WinSetWindowText(f, c.to);
+        s.runUntilIdle();
+        std::vector<DrawOp> fills;
+        bool drawn = false;
+        for (const DrawOp& op : s.drawOps()) {
+            if (op.kind == DrawOp::Fill) fills.push_back(op);
+            drawn |= op.kind == DrawOp::Text && op.text == c.to;
+        }
+        ASSERT_EQ(fills.size(), 1u) << c.to;
+        EXPECT_EQ(fills[0].x, text + c.from) << c.to;
+        EXPECT_EQ(fills[0].cx, c.width) << c.to;
+        EXPECT_EQ(fills[0].cy, bar.yTop - bar.yBottom) << c.to;
+        EXPECT_TRUE(drawn) << c.to;
+    }
+
+    s.clearDrawOps();
+    WinSetWindowText(f, "12,233.9 kB");  // one longer: the text moves
+    s.runUntilIdle();
+    ASSERT_FALSE(s.drawOps().empty());
+    EXPECT_EQ(s.drawOps()[0].kind, DrawOp::Fill);
+    EXPECT_EQ(s.drawOps()[0].x, left);
+    EXPECT_EQ(s.drawOps()[0].cx, cx);
+
+    s.clearDrawOps();
+    WinSetWindowText(f, "12,233.9 kB");
+    s.runUntilIdle();
+    EXPECT_TRUE(s.drawOps().empty());
+}
