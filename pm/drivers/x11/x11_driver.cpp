@@ -74,12 +74,6 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     atSpiBus_ = conn_->atoms().atSpiBus;
     XSelectInput(dpy, conn_->root(), PropertyChangeMask | StructureNotifyMask);
     workArea_ = std::make_unique<WorkArea>(*conn_);
-    bus_ = accessibilityBus();
-    busPending_ = !bus_.empty();
-    // Under a Wayland compositor the launcher publishes nothing on Xwayland's root: there
-    // only the session bus can tell whether the session has accessibility on.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    sessionPending_ = bus_.empty() && wayland && *wayland;
     int rrError = 0;
     if (XRRQueryExtension(dpy, &rrEventBase_, &rrError))
         XRRSelectInput(dpy, conn_->root(), RRScreenChangeNotifyMask);
@@ -190,6 +184,17 @@ void X11Driver::watch(int fd, short events) {
 }
 
 void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
+    // The screen reader's bus is read at the first wait, after the program has mapped its
+    // window: the start does not wait for that round trip.
+    if (!busRead_) {
+        busRead_ = true;
+        bus_ = accessibilityBus();
+        busPending_ = !bus_.empty();
+        // Under a Wayland compositor the launcher publishes nothing on Xwayland's root:
+        // there only the session bus can tell whether the session has accessibility on.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        sessionPending_ = bus_.empty() && wayland && *wayland;
+    }
     if (busPending_ || sessionPending_) {
         if (busPending_) sink.accessibilityBus(bus_.c_str());
         if (sessionPending_) sink.accessibilityFromSession();
@@ -288,6 +293,7 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         }
         if (ev.xproperty.atom != atSpiBus_) return false;
         std::string bus = accessibilityBus();
+        busRead_ = true;
         if (bus == bus_) return false;
         bus_ = std::move(bus);
         sink.accessibilityBus(bus_.c_str());

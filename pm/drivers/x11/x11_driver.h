@@ -108,7 +108,8 @@ class X11Driver : public Driver {
     int screenW_ = 0, screenH_ = 0;
     std::vector<Connection::Monitor> monitors_;  // as the last change left them
     Atom atSpiBus_ = None;
-    bool busPending_ = false;      // the address read at the start is still to be told
+    bool busRead_ = false;         // the address has been read (at the first wait)
+    bool busPending_ = false;      // the address first read is still to be told
     bool sessionPending_ = false;  // that the session bus must be asked is still to be told
     std::string bus_;
     struct sigaction oldPipe_ {};  // SIGPIPE as it was before the driver
