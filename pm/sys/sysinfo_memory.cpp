@@ -98,32 +98,36 @@ struct Fields {
     bool garbled[kCount] = {};
 };
 
+// Which of our names the line at p starts with, followed by its colon; kCount for none.
+int NameAt(const char* p, const char* end) {
+    for (int k = 0; k < Fields::kCount; ++k) {
+        const std::string_view name = Fields::kNames[k];
+        if (p[0] == name[0] && static_cast<size_t>(end - p) > name.size() &&
+            p[name.size()] == ':' && std::memcmp(p, name.data(), name.size()) == 0)
+            return k;
+    }
+    return Fields::kCount;
+}
+
 Fields ParseMeminfo(std::string_view text) {
     Fields f;
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         // Our names all start with C, M or S; of some fifty lines the others are passed
-        // over unread (a monitor parses the file every second). A name is short: it is read
-        // up to its colon byte by byte, and only the rest of the line is searched.
-        if (*p == 'C' || *p == 'M' || *p == 'S') {
-            const char* colon = p;
-            while (colon < end && *colon != ':' && *colon != '\n') ++colon;
-            const std::string_view name(p, static_cast<size_t>(colon - p));
-            int k = 0;
-            while (k < Fields::kCount && name != Fields::kNames[k]) ++k;
-            p = colon;
-            if (colon < end && *colon == ':' && k < Fields::kCount) {
-                const char* eol = static_cast<const char*>(
-                    std::memchr(colon, '\n', static_cast<size_t>(end - colon)));
-                if (!eol) eol = end;
-                auto kb =
-                    ParseKb(std::string_view(colon + 1, static_cast<size_t>(eol - colon - 1)));
-                // A field given twice cannot be trusted either way.
-                if (!kb || f.kb[k]) f.garbled[k] = true;
-                f.kb[k] = kb;
-                p = eol;
-            }
+        // over unread (a monitor parses the file every second), and a line of ours is
+        // told by its first letter and the colon after the name before it is compared.
+        if (const int k = (*p == 'C' || *p == 'M' || *p == 'S') ? NameAt(p, end) : Fields::kCount;
+            k < Fields::kCount) {
+            const char* colon = p + Fields::kNames[k].size();
+            const char* eol = static_cast<const char*>(
+                std::memchr(colon, '\n', static_cast<size_t>(end - colon)));
+            if (!eol) eol = end;
+            auto kb = ParseKb(std::string_view(colon + 1, static_cast<size_t>(eol - colon - 1)));
+            // A field given twice cannot be trusted either way.
+            if (!kb || f.kb[k]) f.garbled[k] = true;
+            f.kb[k] = kb;
+            p = eol;
         }
         const char* eol =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
