@@ -52,7 +52,18 @@ uint8_t UnicodeToCp437(char32_t cp) {
     return 0;
 }
 
+namespace {
+// Printable ASCII, which code page 437, Latin-1 and UTF-8 write alike (a monitor's figure
+// is nothing else).
+bool PlainAscii(const char* text, int len) {
+    for (int i = 0; i < len; ++i)
+        if (text[i] < 0x20 || text[i] > 0x7E) return false;
+    return true;
+}
+}  // namespace
+
 std::string Cp437ToUtf8(const char* text, int len) {
+    if (len > 0 && PlainAscii(text, len)) return std::string(text, static_cast<size_t>(len));
     std::string out;
     out.reserve(static_cast<size_t>(len > 0 ? len : 0));
     for (int i = 0; i < len; ++i) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(text[i])));
@@ -60,6 +71,7 @@ std::string Cp437ToUtf8(const char* text, int len) {
 }
 
 std::string Cp437ToLatin1(const char* text, int len) {
+    if (len > 0 && PlainAscii(text, len)) return std::string(text, static_cast<size_t>(len));
     std::string out;
     for (int i = 0; i < len; ++i) {
         const char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(text[i]));
