@@ -47,13 +47,6 @@ int BitsOf(unsigned long mask) {
     return n;
 }
 
-unsigned long Scale(uint32_t v8, unsigned long mask) {
-    const int bits = BitsOf(mask);
-    const unsigned long v = bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8))
-                                      : (static_cast<unsigned long>(v8) >> (8 - bits));
-    return (v << ShiftOf(mask)) & mask;
-}
-
 // Whether the monitors reach all four edges of a screen of w by h.
 bool Spans(const std::vector<Connection::Monitor>& ms, int w, int h) {
     if (ms.empty()) return false;
@@ -86,6 +79,9 @@ Connection::Connection(Display* dpy)
       width_(DisplayWidth(dpy, screen_)),
       height_(DisplayHeight(dpy, screen_)) {
     Dead() = false;
+    const unsigned long masks[3] = {visual_->red_mask, visual_->green_mask, visual_->blue_mask};
+    for (int i = 0; i < 3; ++i)
+        channels_[i] = Channel{masks[i], ShiftOf(masks[i]), BitsOf(masks[i])};
     XSetErrorHandler(OnProtocolError);
     XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(dpy_, OnIoErrorExit, nullptr);
@@ -173,9 +169,14 @@ bool Connection::dead() const {
 // where none is left, black or white, whichever is nearer.
 unsigned long Connection::pixel(uint32_t rgb) const {
     if (visual_->c_class == TrueColor) {
-        return Scale((rgb >> 16) & 0xFF, visual_->red_mask) |
-               Scale((rgb >> 8) & 0xFF, visual_->green_mask) |
-               Scale(rgb & 0xFF, visual_->blue_mask);
+        unsigned long px = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Channel& c = channels_[i];
+            const unsigned long v8 = (rgb >> (16 - 8 * i)) & 0xFF;
+            const unsigned long v = c.bits >= 8 ? v8 << (c.bits - 8) : v8 >> (8 - c.bits);
+            px |= (v << c.shift) & c.mask;
+        }
+        return px;
     }
     auto it = cells_.find(rgb);
     if (it != cells_.end()) return it->second;

@@ -113,6 +113,11 @@ class Connection {
     void settle(Window own);
     std::map<uint32_t, XftColor> colours_;
     mutable std::map<uint32_t, unsigned long> cells_;  // colormap cells, off TrueColor
+    // On TrueColor, where each of red, green and blue goes in a pixel and in how many bits.
+    struct Channel {
+        unsigned long mask = 0;
+        int shift = 0, bits = 0;
+    } channels_[3];
 };
 
 // A window property of 32-bit items (atoms or cardinals), at most max of them; none
