@@ -37,7 +37,10 @@ Font::~Font() {
 int Font::width(const char* cp437, int len) const {
     if (!font_ || len <= 0 || conn_.dead()) return 0;
     int w = 0;
-    for (int i = 0; i < len; ++i) w += glyph(static_cast<unsigned char>(cp437[i])).advance;
+    for (int i = 0; i < len; ++i) {
+        const auto c = static_cast<unsigned char>(cp437[i]);
+        w += known_[c] ? glyphs_[c].advance : glyph(c).advance;
+    }
     return w;
 }
 
