@@ -30,11 +30,21 @@ Bounds Measure() {
 
 }  // namespace
 
+// The bounds are asked of the C library only once the stack has grown kShallow below the
+// shallowest frame a call came from: for the main thread that means reading and parsing
+// /proc/self/maps, a quarter of a million instructions at every start, and a program
+// whose messages never nest deeply never gets that far. (A thread's stack is far larger
+// than kShallow and the reserve together: glibc gives 8 MiB unless told otherwise.)
+constexpr uintptr_t kShallow = 64 * 1024;
+
 bool StackHasRoom(size_t extra) {
-    thread_local const Bounds b = Measure();
-    if (!b.low) return true;  // unknown bounds: nothing to go by
     // The frame address, not a local's: a sanitizer may keep locals off the stack.
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    thread_local uintptr_t top = 0;  // the shallowest frame a call came from
+    top = std::max(top, here);
+    if (top - here < kShallow) return true;
+    thread_local const Bounds b = Measure();
+    if (!b.low) return true;  // unknown bounds: nothing to go by
     return here > b.low && here - b.low > b.reserve + extra;
 }
 
