@@ -43,7 +43,8 @@ for prog in tarvel zolm; do
   USER_INI=$dir/profile-native.ini BENCH_ALLOC_SITES=1 "$exe" >"$dir/native.txt" 2>"$dir/allocation-sites.txt"
   # Whose allocations: those with SQLite on the stack are the profile's; the first frame
   # that is neither in a shared library nor the layer's (pm::, and the API functions
-  # Win*, Gpi*, Prf*, Dos*) is the program's own code calling the allocator.
+  # Win*, Gpi*, Prf*, Dos*) nor SQLite's (linked in from its archive) is the program's
+  # own code calling the allocator.
   awk -v prog="$prog" '
     function flush() {
       if (n) { total += n; if (sq) sqlite += n; if (own) mine += n }
@@ -56,7 +57,7 @@ for prog in tarvel zolm; do
       # Unnamed frames (static functions) leave the decision to the next named one.
       if (f ~ /\.so[.0-9]*[])]/ || f ~ /^(operator new|std::|__gnu|pm::)/ || f ~ /\(\+0x/) next
       decided = 1
-      if (f !~ /^(Win|Gpi|Prf|Dos|Pm)[A-Z]/) own = 1
+      if (f !~ /^(Win|Gpi|Prf|Dos|Pm)[A-Z]/ && f !~ /^sqlite3/) own = 1
     }
     END { flush(); printf "round=tickalloc prog=%s total=%d sqlite=%d own=%d\n", prog, total, sqlite, mine }
   ' "$dir/allocation-sites.txt"
