@@ -173,11 +173,7 @@ extern "C" BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey
 extern "C" BOOL APIENTRY PrfMergeProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData,
                                              ULONG ulDataLength, PFNPRFMERGE pfnMerge) {
     if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pData) return FALSE;
-    if (!pfnMerge) {
-        return pm::profile::WithProfile(Use::Write, [&](ProfileStore& store) {
-                   return store.Write(pszApp, pszKey, pData, ulDataLength);
-               }) == Outcome::Done;
-    }
+    if (!pfnMerge) return PrfWriteProfileData(hini, pszApp, pszKey, pData, ulDataLength);
     // Settled in a copy, so that a second try (on a file opened afresh) starts again from
     // the caller's value; the caller gets what was stored.
     std::vector<unsigned char> value;

@@ -167,6 +167,8 @@ ProfileStore::ProfileStore(Db db, const std::string& path, FileId id)
                      "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value")),
       deleteApp_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1")),
       deleteKey_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1 AND key = ?2")),
+      begin_(Prepare(db_.get(), "BEGIN IMMEDIATE")),
+      commit_(Prepare(db_.get(), "COMMIT")),
       queue_(path),
       id_(id) {}
 
@@ -341,10 +343,8 @@ Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
 }
 
-Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_t size,
-                           size_t* copied) {
-    if (!read_) return Outcome::NotFound;  // an empty database we may not make the table in
-    StmtUse use(read_.get());
+Outcome ProfileStore::Lookup(const char* app, const char* key, const void** value,
+                             size_t* size) {
     sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
     int rc = sqlite3_step(read_.get());
@@ -352,9 +352,19 @@ Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_
     if (rc != SQLITE_ROW) return Fail(rc);
     // Only bytes are a value of ours; text or a number some tool put there is not.
     if (sqlite3_column_type(read_.get(), 0) != SQLITE_BLOB) return Outcome::NotFound;
-    const void* value = sqlite3_column_blob(read_.get(), 0);
-    auto stored = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
-    if (stored > 0 && !value) return Fail(SQLITE_NOMEM);
+    *value = sqlite3_column_blob(read_.get(), 0);
+    *size = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
+    if (*size > 0 && !*value) return Fail(SQLITE_NOMEM);
+    return Outcome::Done;
+}
+
+Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_t size,
+                           size_t* copied) {
+    if (!read_) return Outcome::NotFound;  // an empty database we may not make the table in
+    StmtUse use(read_.get());
+    const void* value = nullptr;
+    size_t stored = 0;
+    if (Outcome found = Lookup(app, key, &value, &stored); found != Outcome::Done) return found;
     size_t n = stored < size ? stored : size;
     if (n > 0) std::memcpy(buffer, value, n);
     *copied = n;
@@ -385,17 +395,10 @@ Outcome ProfileStore::SettleAndWrite(const char* app, const char* key, void* dat
                                      const Settle& settle) {
     {
         StmtUse use(read_.get());
-        sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
-        sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
-        const int rc = sqlite3_step(read_.get());
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(rc);
         const void* stored = nullptr;
         size_t storedSize = 0;
-        if (rc == SQLITE_ROW && sqlite3_column_type(read_.get(), 0) == SQLITE_BLOB) {
-            stored = sqlite3_column_blob(read_.get(), 0);
-            storedSize = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
-            if (storedSize > 0 && !stored) return Fail(SQLITE_NOMEM);
-        }
+        const Outcome found = Lookup(app, key, &stored, &storedSize);
+        if (found == Outcome::Failed) return found;
         settle(storedSize > 0 ? stored : nullptr, storedSize, data, size);
     }
     StmtUse use(write_.get());
@@ -404,9 +407,15 @@ Outcome ProfileStore::SettleAndWrite(const char* app, const char* key, void* dat
     return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
 }
 
+// Runs a kept statement to its end, ready for the next time; its primary result code.
+static int Step(sqlite3_stmt* stmt) {
+    StmtUse use(stmt);
+    return sqlite3_step(stmt) & 0xff;
+}
+
 Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t size,
                             const Settle& settle) {
-    if (!write_ || !read_) return Unprepared();
+    if (!write_ || !read_ || !begin_ || !commit_) return Unprepared();
     WriterQueue::Turn turn = queue_.Wait(kLockWaitMs);
     if (!turn.ok()) {
         why_ = "another program keeps it locked";
@@ -414,11 +423,11 @@ Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t
     }
     // The write lock is taken before the read, so that what is read is what the write
     // replaces, whoever else writes the file (a tool outside the queue too).
-    int rc = Exec(db_.get(), "BEGIN IMMEDIATE");
+    int rc = Step(begin_.get());
     if (rc != SQLITE_DONE) return Fail(rc);
     Outcome outcome = SettleAndWrite(app, key, data, size, settle);
     if (outcome == Outcome::Done) {
-        rc = Exec(db_.get(), "COMMIT");
+        rc = Step(commit_.get());
         if (rc == SQLITE_DONE) return Outcome::Done;
         outcome = Fail(rc);
     }
