@@ -343,8 +343,7 @@ Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
 }
 
-Outcome ProfileStore::Lookup(const char* app, const char* key, const void** value,
-                             size_t* size) {
+Outcome ProfileStore::Lookup(const char* app, const char* key, const void** value, size_t* size) {
     sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
     int rc = sqlite3_step(read_.get());
