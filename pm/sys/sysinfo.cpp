@@ -29,7 +29,7 @@ struct Sources {
     std::string overcommitPath = kOvercommit;
 };
 
-Sources& sources() {
+[[gnu::hot]] Sources& sources() {
     static Sources s;
     return s;
 }
@@ -83,7 +83,8 @@ void SetMostMemSource(MemSource source) {
 
 }  // namespace pm::sys
 
-extern "C" APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
+extern "C" [[gnu::hot]] APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf,
+                                                        ULONG cbBuf) {
     using namespace pm::sys;
     if (iStart != iLast ||
         (iStart != QSV_MS_COUNT && iStart != QSV_TOTAVAILMEM && iStart != QSV_MAXAVAILMEM) ||

@@ -37,7 +37,7 @@ const AnchorReset kReset{ResetA11y};
 
 }  // namespace
 
-AccessibilityBridge* CurrentAccessibility() {
+[[gnu::hot]] AccessibilityBridge* CurrentAccessibility() {
     return Bridge().bridge.get();
 }
 
@@ -66,7 +66,7 @@ void AccessibilityFromSession() {
     Bridge().ready = true;
 }
 
-int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
+[[gnu::hot]] int64_t AccessibilityDeadline(int64_t timerDeadlineMs) {
     AccessibilityBridge* b = Bridge().bridge.get();
     if (!b) return timerDeadlineMs;
     short events = 0;
@@ -82,7 +82,7 @@ void AccessibilityReady() {
     Bridge().ready = true;
 }
 
-void AccessibilityAfterWait() {
+[[gnu::hot]] void AccessibilityAfterWait() {
     AccessibilityBridge* b = Bridge().bridge.get();
     if (!b) return;
     const bool due = Bridge().ready || b->timeoutMs() == 0;

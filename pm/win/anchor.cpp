@@ -41,7 +41,7 @@ AnchorReset::AnchorReset(void (*reset)()) {
     r.resets[r.count++] = reset;
 }
 
-bool IsAnchor(HAB hab) {
+[[gnu::hot]] bool IsAnchor(HAB hab) {
     return hab == kAnchor && Anchor().anchored;
 }
 

@@ -4,13 +4,13 @@
 
 namespace pm {
 namespace {
-std::unique_ptr<Driver>& Slot() {
+[[gnu::hot]] std::unique_ptr<Driver>& Slot() {
     static std::unique_ptr<Driver> driver;
     return driver;
 }
 }  // namespace
 
-Driver& CurrentDriver() {
+[[gnu::hot]] Driver& CurrentDriver() {
     if (!Slot()) Slot() = CreateDefaultDriver();
     if (!Slot()) Slot() = std::make_unique<NullDriver>();
     return *Slot();

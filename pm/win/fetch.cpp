@@ -15,7 +15,7 @@ using namespace pm;
 namespace {
 
 // Posted messages first, then WM_PAINT, then WM_TIMER, as the real system orders them.
-bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
+[[gnu::hot]] bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
     MarkDueTimers(CurrentDriver().nowMs());
     if (TakePosted(filter, first, last, remove, out)) return true;
     CloseFinishedRounds();
@@ -26,7 +26,7 @@ bool TakeAny(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
 // Start-up (the font configuration above all) frees far more heap than it keeps; the
 // pages it freed would stay with the process for its whole life. Given back once, when
 // the loop first has nothing to do.
-void GiveBackStartupHeap() {
+[[gnu::hot]] void GiveBackStartupHeap() {
     static bool given = false;
     if (given) return;
     given = true;
@@ -37,7 +37,8 @@ void GiveBackStartupHeap() {
 
 extern "C" {
 
-BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+[[gnu::hot]] BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst,
+                                     ULONG msgLast) {
     // A filter window that is gone would wait for ever for a message that cannot come.
     if (!IsAnchor(hab) || !pqmsg || (hwndFilter && !Find(hwndFilter))) return FALSE;
     for (;;) {
@@ -63,7 +64,7 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, 
     return TakeAny(*pqmsg, hwndFilter, msgFirst, msgLast, remove) ? TRUE : FALSE;
 }
 
-MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
+[[gnu::hot]] MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
     if (!IsAnchor(hab) || !pqmsg) return nullptr;
     Window* w = Find(pqmsg->hwnd);
     if (!w) return nullptr;

@@ -42,7 +42,7 @@ bool IsPlainKey(MPARAM mp1, MPARAM mp2, USHORT vk, USHORT mods) {
 
 }  // namespace
 
-int FrameBorderWidth(const Window* w) {
+[[gnu::hot]] int FrameBorderWidth(const Window* w) {
     if (!w) return 0;
     const Metrics m = CurrentMetrics();
     const ULONG fcf = Flags(w);
@@ -79,7 +79,7 @@ void FrameLayout(HWND frame) {
         WinSetWindowPos(client, NULLHANDLE, b, b, w->cx - 2 * b, w->cy - 2 * b - th, kPlace);
 }
 
-IRect FrameData::childClip(const Window& self, const Window& child) const {
+[[gnu::hot]] IRect FrameData::childClip(const Window& self, const Window& child) const {
     if (!IsFrameControl(child.id)) return ControlArea(&self);
     const int b = FrameBorderWidth(&self);
     return IRect{b, b, self.cx - 2 * b, self.cy - 2 * b};
@@ -95,7 +95,7 @@ void FrameData::resized(HWND self) {
     FrameLayout(self);
 }
 
-MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+[[gnu::hot]] MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     switch (msg) {

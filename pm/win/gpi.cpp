@@ -35,7 +35,7 @@ int Width(const char* s, int n) {
 }
 
 // Text as shown: without the mnemonic tilde, with the index of the marked character.
-std::string Shown(const char* s, int n, bool mnemonic, int& marked) {
+[[gnu::hot]] std::string Shown(const char* s, int n, bool mnemonic, int& marked) {
     std::string out;
     marked = -1;
     if (mnemonic)
@@ -162,7 +162,7 @@ LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchS
     return 1;
 }
 
-BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+[[gnu::hot]] BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     if (!FindPS(hps) || !prcl) return FALSE;
     if (Target t = Draw(hps)) {
         IRect r = FromRectl(*prcl);
@@ -171,8 +171,8 @@ BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     return TRUE;
 }
 
-LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore,
-                          LONG clrBack, ULONG flCmd) {
+[[gnu::hot]] LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl,
+                                       LONG clrFore, LONG clrBack, ULONG flCmd) {
     if (!FindPS(hps) || !prcl || !lpchText) return 0;
     int n = cchText < 0 ? static_cast<int>(std::strlen(lpchText)) : static_cast<int>(cchText);
     const bool mnemonic = flCmd & DT_MNEMONIC;

@@ -308,7 +308,7 @@ class CoreInput final : public InputSink {
 
 }  // namespace
 
-InputSink& CoreSink() {
+[[gnu::hot]] InputSink& CoreSink() {
     static CoreInput sink;
     return sink;
 }

@@ -176,7 +176,7 @@ bool g_fixed = false;  // the test screen's look in place of the pixel look
 
 }  // namespace
 
-Metrics Look::metrics() const {
+[[gnu::hot]] Metrics Look::metrics() const {
     Driver& d = CurrentDriver();
     return metrics(d.device(), d.font());
 }
@@ -229,7 +229,7 @@ void Look::frame(HPS hps, LONG cx, LONG cy, bool bordered) const {
     if (bordered) WinDrawBorder(hps, &all, t, t, SYSCLR_WINDOWFRAME, 0, 0);
 }
 
-void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const {
+[[gnu::hot]] void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) const {
     RECTL r{0, 0, cx, cy};
     WinFillRect(hps, &r, active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
     RECTL extent = r;
@@ -239,7 +239,8 @@ void Look::titleBar(HPS hps, LONG cx, LONG cy, const char* text, bool active) co
                 align | DT_VCENTER);
 }
 
-RECTL Look::titleChange(LONG cx, LONG cy, const char* before, const char* after) const {
+[[gnu::hot]] RECTL Look::titleChange(LONG cx, LONG cy, const char* before,
+                                     const char* after) const {
     const RECTL all{0, 0, cx, cy};
     const size_t n = std::strlen(after);
     if (std::strlen(before) != n || std::strchr(before, '\n') || std::strchr(after, '\n'))
@@ -463,12 +464,12 @@ const Look& PixelLook() {
     return pixels;
 }
 
-const Look& CurrentLook() {
+[[gnu::hot]] const Look& CurrentLook() {
     if (CurrentDriver().device().cells) return CellLook();
     return g_fixed ? FixedLook() : PixelLook();
 }
 
-Metrics CurrentMetrics() {
+[[gnu::hot]] Metrics CurrentMetrics() {
     return CurrentLook().metrics();
 }
 

@@ -44,7 +44,7 @@ bool Contains(IRect outer, IRect inner) {
 // The part of w that its ancestors leave visible, in top-level coordinates: each cuts
 // its children where its class says they show (a frame at its border, or at the view
 // of a dialog that shows part of its controls).
-IRect VisibleRect(const Window* w) {
+[[gnu::hot]] IRect VisibleRect(const Window* w) {
     const POINTL o = TopOrigin(w);
     IRect r{o.x, o.y, w->cx, w->cy};
     for (const Window* c = w; c->parent != HWND_DESKTOP;) {
@@ -59,7 +59,7 @@ IRect VisibleRect(const Window* w) {
 }
 
 // Everything waiting to be painted in the window tree under hwnd, top coordinates.
-void Pending(HWND hwnd, IRect& acc, bool& any) {
+[[gnu::hot]] void Pending(HWND hwnd, IRect& acc, bool& any) {
     Window* w = Find(hwnd);
     if (!w || !(w->style & WS_VISIBLE)) return;
     if (w->needsPaint) {
@@ -72,7 +72,7 @@ void Pending(HWND hwnd, IRect& acc, bool& any) {
     for (HWND c : w->children) Pending(c, acc, any);
 }
 
-bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
+[[gnu::hot]] bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
     Window* w = Find(hwnd);
     if (!w || !(w->style & WS_VISIBLE)) return false;
     if (w->needsPaint && QueueMatches(hwnd, WM_PAINT, filter, first, last)) {
@@ -84,7 +84,7 @@ bool FindPaint(HWND hwnd, HWND filter, ULONG first, ULONG last, HWND& out) {
     return false;
 }
 
-void EndRound(HWND top) {
+[[gnu::hot]] void EndRound(HWND top) {
     auto& v = Painting().rounds;
     auto it = std::find_if(v.begin(), v.end(), [&](const Round& r) { return r.top == top; });
     if (it == v.end()) return;
@@ -101,13 +101,13 @@ bool HasPending(HWND top) {
 
 }  // namespace
 
-PresentationSpace* FindPS(HPS hps) {
+[[gnu::hot]] PresentationSpace* FindPS(HPS hps) {
     for (PresentationSpace& ps : Painting().spaces)
         if (ps.hps == hps) return &ps;
     return nullptr;
 }
 
-Canvas* CanvasFor(PresentationSpace& ps) {
+[[gnu::hot]] Canvas* CanvasFor(PresentationSpace& ps) {
     Window* top = Find(ps.top);
     if (!top || !IsShown(top) || Empty(ps.clip)) return nullptr;
     Round* r = FindRound(ps.top);
@@ -128,7 +128,7 @@ Canvas* CanvasFor(PresentationSpace& ps) {
     return r->canvas;
 }
 
-void InvalidateWindow(HWND hwnd, const IRect* r) {
+[[gnu::hot]] void InvalidateWindow(HWND hwnd, const IRect* r) {
     Window* w = Find(hwnd);
     if (!w || !IsShown(w) || w->cx <= 0 || w->cy <= 0) return;
     IRect area{0, 0, w->cx, w->cy};
@@ -136,6 +136,7 @@ void InvalidateWindow(HWND hwnd, const IRect* r) {
     if (Empty(area)) return;
     w->update = w->needsPaint ? Unite(w->update, area) : area;
     w->needsPaint = true;
+    PaintMayBePending() = true;
     for (HWND c : w->children) {
         Window* k = Find(c);
         if (!k) continue;
@@ -144,7 +145,8 @@ void InvalidateWindow(HWND hwnd, const IRect* r) {
     }
 }
 
-bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out) {
+[[gnu::hot]] bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out) {
+    if (!PaintMayBePending()) return false;
     for (HWND top : Desktop().children) {
         HWND hwnd = NULLHANDLE;
         if (FindPaint(top, filter, first, last, hwnd)) {
@@ -155,6 +157,7 @@ bool TakePaint(HWND filter, ULONG first, ULONG last, QMSG& out) {
             return true;
         }
     }
+    if (filter == NULLHANDLE && first == 0 && last == 0) PaintMayBePending() = false;
     return false;
 }
 
@@ -162,7 +165,7 @@ void ValidateWindow(HWND hwnd) {
     if (Window* w = Find(hwnd)) w->needsPaint = false;
 }
 
-void CloseFinishedRounds() {
+[[gnu::hot]] void CloseFinishedRounds() {
     auto& v = Painting().rounds;
     for (size_t i = 0; i < v.size();) {
         if (!Find(v[i].top) || !HasPending(v[i].top))
@@ -172,7 +175,7 @@ void CloseFinishedRounds() {
     }
 }
 
-void CloseAllRounds() {
+[[gnu::hot]] void CloseAllRounds() {
     while (!Painting().rounds.empty()) EndRound(Painting().rounds.front().top);
 }
 
@@ -200,7 +203,7 @@ using namespace pm;
 
 namespace {
 
-HPS NewPS(Window* w, IRect clipWindow) {
+[[gnu::hot]] HPS NewPS(Window* w, IRect clipWindow) {
     PresentationSpace ps;
     ps.hps = Painting().nextHps++;
     ps.hwnd = w->hwnd;
@@ -232,7 +235,7 @@ BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL) {
     return TRUE;
 }
 
-HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+[[gnu::hot]] HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     Window* w = Find(hwnd);
     if (!w) return NULLHANDLE;
     const IRect area = w->needsPaint ? w->update : IRect{};
@@ -241,7 +244,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     return NewPS(w, area);
 }
 
-BOOL APIENTRY WinEndPaint(HPS hps) {
+[[gnu::hot]] BOOL APIENTRY WinEndPaint(HPS hps) {
     auto& v = Painting().spaces;
     auto it =
         std::find_if(v.begin(), v.end(), [&](const PresentationSpace& p) { return p.hps == hps; });

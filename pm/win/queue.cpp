@@ -24,7 +24,7 @@ POINTL (*&Pointer())() {
     return pointer;
 }
 
-QueueState& Queue() {
+[[gnu::hot]] QueueState& Queue() {
     static QueueState s;
     return s;
 }
@@ -61,7 +61,7 @@ bool IsQueue(HMQ hmq) {
     return hmq == kQueue && Queue().queued;
 }
 
-bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
+[[gnu::hot]] bool QueueMatches(HWND hwnd, ULONG msg, HWND filter, ULONG first, ULONG last) {
     if (msg == WM_QUIT) return true;  // never filtered away, so a loop can always end
     if (filter && filter != hwnd && !IsAncestorOrSelf(filter, hwnd)) return false;
     if (first == 0 && last == 0) return true;
@@ -82,7 +82,7 @@ PointerSource::PointerSource(POINTL (*pointer)()) {
     Pointer() = pointer;
 }
 
-bool TakePosted(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
+[[gnu::hot]] bool TakePosted(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
     auto& q = Queue().posted;
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!QueueMatches(it->hwnd, it->msg, filter, first, last)) continue;
@@ -118,7 +118,7 @@ BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return TRUE;
 }
 
-MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+[[gnu::hot]] MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
     if (!w || !w->proc) return nullptr;
     // A procedure that keeps sending to itself ends with a failed send, not a crash.

@@ -37,7 +37,7 @@ Bounds Measure() {
 // than kShallow and the reserve together: glibc gives 8 MiB unless told otherwise.)
 constexpr uintptr_t kShallow = 64 * 1024;
 
-bool StackHasRoom(size_t extra) {
+[[gnu::hot]] bool StackHasRoom(size_t extra) {
     // The frame address, not a local's: a sanitizer may keep locals off the stack.
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     thread_local uintptr_t top = 0;  // the shallowest frame a call came from

@@ -2,7 +2,7 @@
 
 namespace pm {
 
-uint32_t ResolveColor(LONG color) {
+[[gnu::hot]] uint32_t ResolveColor(LONG color) {
     if (color >= 0) return static_cast<uint32_t>(color) & 0xFFFFFFu;
     switch (color) {
         case SYSCLR_WINDOW:

@@ -46,14 +46,14 @@ void SetFreeTimers(int n) {
     Timers().limit = static_cast<int>(Timers().list.size()) + std::max(n, 0);
 }
 
-int64_t NextTimerDeadline() {
+[[gnu::hot]] int64_t NextTimerDeadline() {
     int64_t best = -1;
     for (const Timer& t : Timers().list)
         if (!t.pending && (best < 0 || t.due < best)) best = t.due;
     return best;
 }
 
-void MarkDueTimers(int64_t now) {
+[[gnu::hot]] void MarkDueTimers(int64_t now) {
     for (Timer& t : Timers().list) {
         if (t.pending || now < t.due) continue;
         t.pending = true;
@@ -64,7 +64,7 @@ void MarkDueTimers(int64_t now) {
     }
 }
 
-bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
+[[gnu::hot]] bool TakeTimer(HWND filter, ULONG first, ULONG last, bool remove, QMSG& out) {
     for (Timer& t : Timers().list) {
         if (!t.pending || !QueueMatches(t.hwnd, WM_TIMER, filter, first, last)) continue;
         out = QMSG{};

@@ -44,7 +44,7 @@ bool IsMouse(ULONG msg) {
 
 }  // namespace
 
-MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+[[gnu::hot]] MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     switch (msg) {

@@ -102,16 +102,21 @@ bool SetClassTopKind(PCSZ className, TopKindOf kind) {
     return true;
 }
 
-bool IsFrameControl(USHORT id) {
+[[gnu::hot]] bool IsFrameControl(USHORT id) {
     return id >= FID_SYSMENU && id <= FID_CLIENT;
 }
 
-int& CallDepth() {
+[[gnu::hot]] int& CallDepth() {
     static int depth = 0;
     return depth;
 }
 
-Window& Desktop() {
+[[gnu::hot]] bool& PaintMayBePending() {
+    static bool pending = false;
+    return pending;
+}
+
+[[gnu::hot]] Window& Desktop() {
     Window& d = Tree().desktop;
     d.hwnd = HWND_DESKTOP;
     d.style = WS_VISIBLE;
@@ -120,7 +125,7 @@ Window& Desktop() {
     return d;
 }
 
-Window* Find(HWND hwnd) {
+[[gnu::hot]] Window* Find(HWND hwnd) {
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) return nullptr;
     auto& m = Tree().windows;
     auto it = m.find(hwnd);
@@ -143,7 +148,7 @@ bool IsClass(const Window* w, PCSZ className) {
     return w && w->cls && w->cls->key == ClassKey(className);
 }
 
-HWND TopOf(HWND hwnd) {
+[[gnu::hot]] HWND TopOf(HWND hwnd) {
     Window* w = Find(hwnd);
     while (w && w->parent != HWND_DESKTOP) w = Find(w->parent);
     return w ? w->hwnd : NULLHANDLE;
@@ -159,7 +164,7 @@ POINTL ScreenOrigin(const Window* w) {
     return p;
 }
 
-POINTL TopOrigin(const Window* w) {
+[[gnu::hot]] POINTL TopOrigin(const Window* w) {
     POINTL p{0, 0};
     while (w && w->parent != HWND_DESKTOP) {
         p.x += w->x;
@@ -169,7 +174,7 @@ POINTL TopOrigin(const Window* w) {
     return p;
 }
 
-bool IsShown(const Window* w) {
+[[gnu::hot]] bool IsShown(const Window* w) {
     while (w) {
         if (!(w->style & WS_VISIBLE)) return false;
         if (w->parent == HWND_DESKTOP) return true;
@@ -206,13 +211,14 @@ void ResetWindows() {
     for (auto& [h, w] : t.windows) t.graveyard.push_back(std::move(w));
     t.windows.clear();
     t.order.clear();
+    PaintMayBePending() = false;
     t.desktop.children.clear();
     CollectGarbage();
 }
 const AnchorReset kReset{ResetWindows};
 }  // namespace
 
-void CollectGarbage() {
+[[gnu::hot]] void CollectGarbage() {
     if (CallDepth() == 0) Tree().graveyard.clear();
 }
 
@@ -347,7 +353,7 @@ PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     return old;
 }
 
-HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id) {
+[[gnu::hot]] HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id) {
     Window* p = FindOrDesktop(hwndParent);
     if (!p) return NULLHANDLE;
     for (HWND c : p->children) {
@@ -388,7 +394,7 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
     }
 }
 
-BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
+[[gnu::hot]] BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     if (!pszText) pszText = "";
@@ -429,6 +435,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     if (!w) return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
+        PaintMayBePending() = true;  // a window shown so may have been marked while hidden
         return TRUE;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(ULONG) > w->words.size()) return FALSE;

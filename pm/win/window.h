@@ -132,6 +132,11 @@ void CollectGarbage();
 // Depth of window procedure calls in progress (WinSendMsg, WinDispatchMsg).
 int& CallDepth();
 
+// Whether some window may still wait for WM_PAINT: set when a window is marked for painting
+// or its style is set, cleared by a search of the whole tree that found none. An idle loop
+// then does not walk the tree.
+bool& PaintMayBePending();
+
 }  // namespace pm
 
 #endif  // PM_WIN_WINDOW_H

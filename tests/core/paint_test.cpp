@@ -198,6 +198,36 @@ TEST_F(Paint, ARoundOfRepaintsIsOnePresentOfItsDirtyArea) {
     EXPECT_FALSE(s.drawOps().empty());
 }
 
+// The loop keeps a note that some window may wait for WM_PAINT, so that an idle fetch does
+// not walk the tree: a fetch filtered to another window, or one while the window waiting is
+// hidden through its style, must not lose the paint.
+TEST_F(Paint, APaintWaitingSurvivesFilteredFetchesAndAStyleThatHidIt) {
+    HWND a = WinCreateWindow(HWND_DESKTOP, "Painted", "", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE,
+                             HWND_TOP, 0, nullptr, nullptr);
+    HWND b = WinCreateWindow(HWND_DESKTOP, "Painted", "", WS_VISIBLE, 60, 0, 50, 50, NULLHANDLE,
+                             HWND_TOP, 0, nullptr, nullptr);
+    s.runUntilIdle();
+    QMSG q{};
+    ASSERT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE));
+
+    WinInvalidateRect(a, nullptr, FALSE);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, b, 0, 0, PM_NOREMOVE));
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_USER, WM_USER, PM_NOREMOVE));
+    ASSERT_TRUE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(q.msg, static_cast<ULONG>(WM_PAINT));
+    EXPECT_EQ(q.hwnd, a);
+
+    const ULONG style = WinQueryWindowULong(a, QWL_STYLE);
+    WinSetWindowULong(a, QWL_STYLE, style & ~WS_VISIBLE);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) << "hidden: not painted";
+    WinSetWindowULong(a, QWL_STYLE, style);
+    ASSERT_TRUE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(q.msg, static_cast<ULONG>(WM_PAINT));
+    EXPECT_EQ(q.hwnd, a);
+    WinDestroyWindow(a);
+    WinDestroyWindow(b);
+}
+
 TEST_F(Paint, AChildReachingIntoItsFramesBorderIsCutThere) {
     FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
     HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 100, 100, 120, 80, NULLHANDLE, HWND_TOP,

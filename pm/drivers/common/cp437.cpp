@@ -62,7 +62,7 @@ bool PlainAscii(const char* text, int len) {
 }
 }  // namespace
 
-std::string Cp437ToUtf8(const char* text, int len) {
+[[gnu::hot]] std::string Cp437ToUtf8(const char* text, int len) {
     if (len > 0 && PlainAscii(text, len)) return std::string(text, static_cast<size_t>(len));
     std::string out;
     out.reserve(static_cast<size_t>(len > 0 ? len : 0));
@@ -70,7 +70,7 @@ std::string Cp437ToUtf8(const char* text, int len) {
     return out;
 }
 
-std::string Cp437ToLatin1(const char* text, int len) {
+[[gnu::hot]] std::string Cp437ToLatin1(const char* text, int len) {
     if (len > 0 && PlainAscii(text, len)) return std::string(text, static_cast<size_t>(len));
     std::string out;
     for (int i = 0; i < len; ++i) {

@@ -19,7 +19,7 @@ bool Ending(int signo) {
 
 }  // namespace
 
-int64_t MonotonicMs() {
+[[gnu::hot]] int64_t MonotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -45,7 +45,7 @@ int EventLoop::add(Ready ready) {
     return count_++;
 }
 
-void EventLoop::set(int source, int fd, short events) {
+[[gnu::hot]] void EventLoop::set(int source, int fd, short events) {
     if (source < 0 || source >= count_) return;
     Source& s = sources_[static_cast<size_t>(source)];
     s.fd = fd;
@@ -57,7 +57,7 @@ void EventLoop::watch(int fd, short events) {
     watchEvents_ = events;
 }
 
-int EventLoop::wait(int64_t deadlineMs, InputSink& sink) {
+[[gnu::hot]] int EventLoop::wait(int64_t deadlineMs, InputSink& sink) {
     int timeout = -1;
     if (deadlineMs >= 0)
         timeout = static_cast<int>(std::clamp<int64_t>(deadlineMs - nowMs(), 0, kLongestWaitMs));

@@ -66,12 +66,12 @@ XRectangle BackBuffer::toX(IRect r) const {
     return xr;
 }
 
-void BackBuffer::begin(IRect dirty) {
+[[gnu::hot]] void BackBuffer::begin(IRect dirty) {
     dirty_ = Intersect(dirty, IRect{0, 0, cx_, cy_});
     setClip(dirty_);
 }
 
-void BackBuffer::present(bool shown) {
+[[gnu::hot]] void BackBuffer::present(bool shown) {
     if (conn_.dead()) return;
     if (shown && window_ != None && dirty_.cx > 0 && dirty_.cy > 0) {
         const XRectangle r = toX(dirty_);
@@ -118,7 +118,7 @@ void BackBuffer::paintMargins(int w, int h) {
     XDrawRectangle(dpy, window_, copyGc_, 0, 0, uw - 1, uh - 1);
 }
 
-void BackBuffer::setClip(IRect r) {
+[[gnu::hot]] void BackBuffer::setClip(IRect r) {
     if (conn_.dead()) return;
     XRectangle xr = toX(Intersect(r, dirty_));
     clip_ = xr;
@@ -137,7 +137,7 @@ void BackBuffer::setClip(IRect r) {
     }
 }
 
-void BackBuffer::fill(IRect r, uint32_t rgb) {
+[[gnu::hot]] void BackBuffer::fill(IRect r, uint32_t rgb) {
     if (conn_.dead() || r.cx <= 0 || r.cy <= 0) return;
     const XRectangle xr = toX(r);
     XSetForeground(conn_.dpy(), gc_, conn_.pixel(rgb));
@@ -154,7 +154,7 @@ void BackBuffer::line(int x0, int y0, int x1, int y1, uint32_t rgb) {
 // The glyphs go to Xft by index, as Xft's own string calls hand them on; those whose ink
 // lies wholly outside the clip are left out, since the clip would drop every pixel of
 // theirs anyway.
-void BackBuffer::text(int x, int baseline, const char* cp437, int len, uint32_t rgb) {
+[[gnu::hot]] void BackBuffer::text(int x, int baseline, const char* cp437, int len, uint32_t rgb) {
     if (conn_.dead() || !font_.xft() || len <= 0) return;
     const XftColor* colour = conn_.xftColor(rgb);
     if (!colour) return;

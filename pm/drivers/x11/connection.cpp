@@ -160,14 +160,14 @@ Connection::~Connection() {
     FcFini();
 }
 
-bool Connection::dead() const {
+[[gnu::hot]] bool Connection::dead() const {
     return Dead();
 }
 
 // On a TrueColor visual a pixel is the colour itself, shifted into place. On any other
 // (an 8-bit PseudoColor display, say) it is a colormap cell, which has to be asked for;
 // where none is left, black or white, whichever is nearer.
-unsigned long Connection::pixel(uint32_t rgb) const {
+[[gnu::hot]] unsigned long Connection::pixel(uint32_t rgb) const {
     if (visual_->c_class == TrueColor) {
         unsigned long px = 0;
         for (int i = 0; i < 3; ++i) {
@@ -197,7 +197,7 @@ unsigned long Connection::pixel(uint32_t rgb) const {
     return cells_.emplace(rgb, px).first->second;
 }
 
-const XftColor* Connection::xftColor(uint32_t rgb) {
+[[gnu::hot]] const XftColor* Connection::xftColor(uint32_t rgb) {
     auto it = colours_.find(rgb);
     if (it != colours_.end()) return &it->second;
     XRenderColor rc;
@@ -308,7 +308,7 @@ std::vector<Connection::Monitor> Connection::monitors() const {
     return out;
 }
 
-void Connection::flush(Window own) {
+[[gnu::hot]] void Connection::flush(Window own) {
     if (Dead()) return;
     if (own != None) settle(own);
     XFlush(dpy_);
@@ -333,12 +333,12 @@ void Connection::settle(Window own) {
     XSendEvent(dpy_, ev.xclient.window, False, NoEventMask, &ev);
 }
 
-bool Connection::unflushed() const {
-    return XNextRequest(dpy_) != readAfter_;
+[[gnu::hot]] bool Connection::unflushed() const {
+    return NextRequest(dpy_) != readAfter_;
 }
 
 void Connection::noteRead() {
-    readAfter_ = XNextRequest(dpy_);
+    readAfter_ = NextRequest(dpy_);
 }
 
 Time Connection::serverTime() {

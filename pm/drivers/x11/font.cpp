@@ -34,7 +34,7 @@ Font::~Font() {
     if (font_) XftFontClose(conn_.dpy(), font_);
 }
 
-int Font::width(const char* cp437, int len) const {
+[[gnu::hot]] int Font::width(const char* cp437, int len) const {
     if (!font_ || len <= 0 || conn_.dead()) return 0;
     int w = 0;
     for (int i = 0; i < len; ++i) {
@@ -44,7 +44,7 @@ int Font::width(const char* cp437, int len) const {
     return w;
 }
 
-const Font::Glyph& Font::glyph(unsigned char cp437) const {
+[[gnu::hot]] const Font::Glyph& Font::glyph(unsigned char cp437) const {
     Glyph& g = glyphs_[cp437];
     if (known_[cp437] || !font_ || conn_.dead()) return g;
     known_[cp437] = true;

@@ -200,7 +200,7 @@ void TopWindow::show(bool visible) {
     if (!visible) mapped_ = false;
 }
 
-void TopWindow::setTitle(const char* cp437) {
+[[gnu::hot]] void TopWindow::setTitle(const char* cp437) {
     const int len = cp437 ? static_cast<int>(std::strlen(cp437)) : 0;
     std::string utf8 = Cp437ToUtf8(cp437, len);
     if (titled_ && utf8 == title_) return;  // the taskbar hears of real changes only
@@ -210,7 +210,7 @@ void TopWindow::setTitle(const char* cp437) {
     writeTitle();
 }
 
-void TopWindow::writeTitle() {
+[[gnu::hot]] void TopWindow::writeTitle() {
     if (window_ == None || conn_.dead() || kind_ == TopKind::Popup) return;
     Display* dpy = conn_.dpy();
     XChangeProperty(dpy, window_, conn_.atoms().netWmName, conn_.atoms().utf8String, 8,

@@ -122,23 +122,23 @@ HWND X11Driver::hwndOf(Window w) const {
     return it == byWindow_.end() ? NULLHANDLE : it->second;
 }
 
-int X11Driver::screenWidth() {
+[[gnu::hot]] int X11Driver::screenWidth() {
     return conn_->width();
 }
-int X11Driver::screenHeight() {
+[[gnu::hot]] int X11Driver::screenHeight() {
     return conn_->height();
 }
-FontInfo X11Driver::font() {
+[[gnu::hot]] FontInfo X11Driver::font() {
     return font_->info();
 }
-int X11Driver::textWidth(const char* cp437, int len) {
+[[gnu::hot]] int X11Driver::textWidth(const char* cp437, int len) {
     return font_->width(cp437, len);
 }
-DeviceFacts X11Driver::device() {
+[[gnu::hot]] DeviceFacts X11Driver::device() {
     return device_;
 }
 
-int64_t X11Driver::nowMs() {
+[[gnu::hot]] int64_t X11Driver::nowMs() {
     return loop_.nowMs();
 }
 
@@ -159,9 +159,9 @@ int64_t X11Driver::eventTime(Time t) {
 
 // The connection is read when poll says it holds something, and after a write (which
 // Xlib's flush does): a tick that sends nothing reads nothing.
-bool X11Driver::unread() {
+[[gnu::hot]] bool X11Driver::unread() {
     if (conn_->unflushed()) conn_->flush();
-    return XEventsQueued(conn_->dpy(), QueuedAlready) > 0;
+    return QLength(conn_->dpy()) > 0;
 }
 
 std::string X11Driver::accessibilityBus() {
@@ -183,7 +183,7 @@ void X11Driver::watch(int fd, short events) {
     loop_.watch(fd, events);
 }
 
-void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
+[[gnu::hot]] void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
     // The screen reader's bus is read at the first wait, after the program has mapped its
     // window: the start does not wait for that round trip.
     if (!busRead_) {
@@ -202,12 +202,15 @@ void X11Driver::wait(int64_t deadlineMs, InputSink& sink) {
         return;
     }
     bool delivered = live() && unread() && drain(sink);
-    for (auto& [hwnd, top] : tops_)
-        if (top->lost) {
-            top->lost = false;
-            sink.exposed(hwnd);
-            delivered = true;
-        }
+    if (anyLost_) {
+        anyLost_ = false;
+        for (auto& [hwnd, top] : tops_)
+            if (top->lost) {
+                top->lost = false;
+                sink.exposed(hwnd);
+                delivered = true;
+            }
+    }
     if (!live() && loop_.lost(sink)) return;
     if (delivered) return;
 
@@ -450,7 +453,10 @@ void X11Driver::destroyTop(HWND top) {
 }
 
 void X11Driver::setTopRect(HWND top, IRect screenRect) {
-    if (TopWindow* t = find(top); t && live()) t->setRect(screenRect);
+    if (TopWindow* t = find(top); t && live()) {
+        t->setRect(screenRect);
+        anyLost_ = anyLost_ || t->lost;
+    }
 }
 
 void X11Driver::showTop(HWND top, bool visible) {
@@ -533,7 +539,7 @@ Time X11Driver::requestTime() {
     return lastServerTime_ != 0 ? lastServerTime_ : conn_->serverTime();
 }
 
-void X11Driver::setTopTitle(HWND top, const char* cp437) {
+[[gnu::hot]] void X11Driver::setTopTitle(HWND top, const char* cp437) {
     if (TopWindow* t = find(top); t && live()) t->setTitle(cp437);
 }
 
@@ -566,14 +572,14 @@ void X11Driver::requestActivation(TopWindow& t) {
 // The core refuses input to a disabled window itself; the window manager need not know.
 void X11Driver::setTopEnabled(HWND, bool) {}
 
-Canvas* X11Driver::beginPaint(HWND top, IRect dirty) {
+[[gnu::hot]] Canvas* X11Driver::beginPaint(HWND top, IRect dirty) {
     TopWindow* t = find(top);
     if (!t || !live()) return nullptr;
     t->buffer().begin(dirty);
     return &t->buffer();
 }
 
-void X11Driver::endPaint(HWND top) {
+[[gnu::hot]] void X11Driver::endPaint(HWND top) {
     if (TopWindow* t = find(top); t && live()) t->buffer().present(t->shown());
 }
 

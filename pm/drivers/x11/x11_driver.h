@@ -96,6 +96,7 @@ class X11Driver : public Driver {
     std::unique_ptr<WorkArea> workArea_;
     std::map<HWND, Extents> framed_;  // what the manager has put around our dialogs
     std::map<HWND, std::unique_ptr<TopWindow>> tops_;
+    bool anyLost_ = false;  // some top's back buffer was re-made (its `lost`)
     std::map<Window, HWND> byWindow_;
     DeviceFacts device_;
     // Where the button now held went down, in X root coordinates: a window manager's
