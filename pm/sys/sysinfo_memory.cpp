@@ -10,14 +10,17 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace pm::sys {
 namespace {
 
-// /proc/meminfo is about 1.5 KiB; a file that fills this is not the one we know. Read
-// into the stack: a monitor may ask every second.
-constexpr size_t kMaxFileBytes = 16 * 1024;
-using FileBuffer = std::array<char, kMaxFileBytes + 1>;
+// /proc/meminfo is about 1.5 KiB, the overcommit mode two bytes; a file that fills its
+// buffer is not the one we know. Read into the stack: a monitor may ask every second. The
+// mode's buffer is small because the kernel clears a buffer of the size asked for at every
+// read of a sysctl file.
+using FileBuffer = std::array<char, 16 * 1024 + 1>;
+using ModeBuffer = std::array<char, 16 + 1>;
 
 // A small file kept open and read again from its start at each call: a monitor asks every
 // second, and /proc hands out the whole of such a file to the first read that has room
@@ -26,7 +29,7 @@ using FileBuffer = std::array<char, kMaxFileBytes + 1>;
 class KeptFile {
   public:
     ~KeptFile() { Close(); }
-    std::optional<std::string_view> Read(const std::string& path, FileBuffer& buf) {
+    std::optional<std::string_view> Read(const std::string& path, std::span<char> buf) {
         if (path != path_) {
             Close();
             path_ = path;
@@ -39,7 +42,7 @@ class KeptFile {
                 n = ::pread(fd_, buf.data(), buf.size(), 0);
             } while (n < 0 && errno == EINTR);
             if (n >= 0) {
-                if (static_cast<size_t>(n) > kMaxFileBytes) return std::nullopt;
+                if (static_cast<size_t>(n) >= buf.size()) return std::nullopt;
                 return std::string_view(buf.data(), static_cast<size_t>(n));
             }
             Close();
@@ -109,7 +112,7 @@ int NameAt(const char* p, const char* end) {
     return Fields::kCount;
 }
 
-Fields ParseMeminfo(std::string_view text) {
+[[gnu::hot]] Fields ParseMeminfo(std::string_view text) {
     Fields f;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -162,7 +165,7 @@ std::optional<int64_t> Sum(std::optional<int64_t> a, std::optional<int64_t> b) {
 
 }  // namespace
 
-MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) {
+[[gnu::hot]] MemFigure MemoryFromText(std::string_view meminfo, std::string_view overcommit) {
     constexpr MemFigure kInvalid{ERROR_INVALID_DATA, 0};
     auto mode = ParseOvercommitMode(overcommit);
     if (!mode) return kInvalid;
@@ -203,8 +206,10 @@ MemFigure MostMemory(const std::string& meminfoPath) {
                           bytes, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())))};
 }
 
-MemFigure MemoryFromFiles(const std::string& meminfoPath, const std::string& overcommitPath) {
-    FileBuffer meminfoBuf, overcommitBuf;
+[[gnu::hot]] MemFigure MemoryFromFiles(const std::string& meminfoPath,
+                                       const std::string& overcommitPath) {
+    FileBuffer meminfoBuf;
+    ModeBuffer overcommitBuf;
     auto meminfo = MeminfoFile().Read(meminfoPath, meminfoBuf);
     auto overcommit = OvercommitFile().Read(overcommitPath, overcommitBuf);
     if (!meminfo || !overcommit) return {ERROR_READ_FAULT, 0};
