@@ -263,8 +263,8 @@ std::string StopCounting(SyscallCount& c, double& fsyncs, double& unlinks, doubl
     }
     std::remove(c.out.c_str());
     // Only the total counted (the kernel refused the named tracepoints): unknown, not none.
-    const bool named = std::any_of(counted.begin(), counted.end(),
-                                   [](const auto& e) { return e.first != "all"; });
+    const bool named =
+        std::any_of(counted.begin(), counted.end(), [](const auto& e) { return e.first != "all"; });
     if (!named) fsyncs = unlinks = -1;
     for (const auto& [name, n] : counted) {
         if (n <= 0) continue;
@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
         const int64_t toTurn = 60000000000LL - sinceTurn;
         if (sinceTurn < 3000000000LL)
             sleepUntil(NowNs() + 3000000000LL - sinceTurn);
-        else if (toTurn < static_cast<int64_t>((idle + 2) * 1e9))
+        else if (toTurn < static_cast<int64_t>((idle + 4) * 1e9))
             sleepUntil(NowNs() + toTurn + 3000000000LL);
     }
     SyscallCount counting;
@@ -448,6 +448,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_probe: %s failed\n", cmd.c_str());
     };
     hook(atIdleStart);
+    // The window opens half a second after one of the client's wakeups: the ticks of a
+    // client that wakes once a second then fall well inside the window and inside its
+    // one-second samples, and no count is one off for a tick that met an edge.
+    if (idle > 0) {
+        const int64_t before = ReadUsage(pid).voluntary;
+        const int64_t giveUp = NowNs() + 1500000000LL;
+        while (NowNs() < giveUp && ReadUsage(pid).voluntary == before)
+            sleepUntil(NowNs() + 2000000LL);
+        sleepUntil(NowNs() + 500000000LL);
+    }
     const Usage a = ReadUsage(pid), xa = ReadUsage(xpid);
     const int64_t da = SumRunNs(desktop);
     const int64_t minuteA = BootMinute();
