@@ -84,7 +84,6 @@ inline IRect FromRectl(const RECTL& r) {
 struct FontInfo {
     int ascent = 12;
     int descent = 3;
-    int aveCharWidth = 7;
     int maxCharInc = 12;
     int height() const { return ascent + descent; }
 };
@@ -207,6 +206,9 @@ class Driver {
     virtual Extents frameExtents(HWND top) = 0;
     virtual FontInfo font() = 0;
     virtual int textWidth(const char* cp437, int len) = 0;
+    // The average width of the Latin letters, which dialog units and menus are measured
+    // in. Only dialogs and menus ask, so a driver may work it out when first asked.
+    virtual int aveCharWidth() = 0;
     virtual DeviceFacts device() = 0;
 
     // Monotonic milliseconds; the core's timers run on this clock.

@@ -102,7 +102,7 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
     fm.lMaxAscender = f.ascent;
     fm.lMaxDescender = f.descent;
     fm.lMaxBaselineExt = f.height();
-    fm.lAveCharWidth = f.aveCharWidth;
+    fm.lAveCharWidth = CurrentDriver().aveCharWidth();
     fm.lMaxCharInc = f.maxCharInc;
     fm.lEmHeight = f.height();
     std::memcpy(pfmMetrics, &fm, std::min<size_t>(sizeof fm, static_cast<size_t>(lMetricsLength)));

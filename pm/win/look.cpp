@@ -197,12 +197,12 @@ Metrics Look::metrics(const DeviceFacts& dev, const FontInfo& font) const {
 }
 
 int Look::MenuPad() {
-    return CurrentDriver().font().aveCharWidth * 2;
+    return CurrentDriver().aveCharWidth() * 2;
 }
 
 MenuLayout Look::StackRows(const std::vector<MenuRowSize>& rows, int edge, int itemHeight,
                            int separatorHeight) {
-    const int ave = CurrentDriver().font().aveCharWidth, pad = MenuPad();
+    const int ave = CurrentDriver().aveCharWidth(), pad = MenuPad();
     MenuLayout l;
     int label = 0, accel = 0, total = 0;
     for (const MenuRowSize& r : rows) {

@@ -18,7 +18,8 @@ class NullDriver final : public Driver {
     int workAreas(IRect* out, int max) override { return monitors(out, max); }
     Extents frameExtents(HWND) override { return {}; }
     FontInfo font() override { return {}; }
-    int textWidth(const char*, int len) override { return len * font().aveCharWidth; }
+    int textWidth(const char*, int len) override { return len * aveCharWidth(); }
+    int aveCharWidth() override { return 7; }
     DeviceFacts device() override { return {}; }
     int64_t nowMs() override { return 0; }
     void wait(int64_t, InputSink&) override {}

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "metrics") == 0) {
         HAB hab = WinInitialize(0);
         const pm::FontInfo fi = pm::CurrentDriver().font();
-        std::printf("%d %d\n", fi.aveCharWidth, fi.height());
+        std::printf("%d %d\n", pm::CurrentDriver().aveCharWidth(), fi.height());
         WinTerminate(hab);
         return 0;
     }

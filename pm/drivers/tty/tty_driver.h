@@ -40,8 +40,9 @@ class TtyDriver final : public Driver {
     int monitors(IRect* out, int max) override { return WholeScreen(out, max, cols_, rows_); }
     int workAreas(IRect* out, int max) override { return monitors(out, max); }
     Extents frameExtents(HWND) override { return {}; }
-    FontInfo font() override { return FontInfo{1, 0, 1, 1}; }
+    FontInfo font() override { return FontInfo{1, 0, 1}; }
     int textWidth(const char*, int len) override { return len; }
+    int aveCharWidth() override { return 1; }
     DeviceFacts device() override { return DeviceFacts{.cells = true}; }
     int64_t nowMs() override;
     void wait(int64_t deadlineMs, InputSink& sink) override;

@@ -24,10 +24,16 @@ Font::Font(Connection& conn, double points) : conn_(conn) {
     info_.ascent = font_->ascent;
     info_.descent = font_->descent;
     info_.maxCharInc = font_->max_advance_width;
-    // The average width of the Latin letters, as the dialog units expect.
+}
+
+int Font::aveCharWidth() const {
+    if (aveCharWidth_ > 0) return aveCharWidth_;
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const int n = static_cast<int>(sizeof(kLetters) - 1);
-    info_.aveCharWidth = (width(kLetters, n) + n / 2) / n;
+    const int ave = (width(kLetters, n) + n / 2) / n;
+    if (ave <= 0) return 7;  // no font, or a connection gone: what the layer assumes elsewhere
+    aveCharWidth_ = ave;
+    return ave;
 }
 
 Font::~Font() {

@@ -26,6 +26,9 @@ class Font {
     double dpi() const { return dpi_; }
     // Advance width of a code page 437 text: the same measure that drawing uses.
     int width(const char* cp437, int len) const;
+    // The average width of the Latin letters, measured when first asked: Xft renders every
+    // glyph it measures, and the start does not need these 52.
+    int aveCharWidth() const;
 
     // A character's glyph in the font, its advance and the columns its ink covers,
     // relative to the pen (right exclusive; equal when it has none).
@@ -43,6 +46,7 @@ class Font {
     XftFont* font_ = nullptr;
     double dpi_ = 96.0;
     FontInfo info_;
+    mutable int aveCharWidth_ = 0;  // 0 until measured
     mutable Glyph glyphs_[256];
     mutable bool known_[256] = {};
 };

@@ -134,6 +134,9 @@ HWND X11Driver::hwndOf(Window w) const {
 [[gnu::hot]] int X11Driver::textWidth(const char* cp437, int len) {
     return font_->width(cp437, len);
 }
+int X11Driver::aveCharWidth() {
+    return font_->aveCharWidth();
+}
 [[gnu::hot]] DeviceFacts X11Driver::device() {
     return device_;
 }

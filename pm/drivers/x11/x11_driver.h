@@ -40,6 +40,7 @@ class X11Driver : public Driver {
     int screenWidth() override;
     int screenHeight() override;
     FontInfo font() override;
+    int aveCharWidth() override;
     int textWidth(const char* cp437, int len) override;
     DeviceFacts device() override;
     int64_t nowMs() override;
