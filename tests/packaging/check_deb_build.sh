@@ -41,7 +41,7 @@ for so in $needs; do
   [ -n "$pkg" ] || fail "no package holds $file"
   grep -qx "$pkg" <<<"$names" || fail "Depends lacks $pkg for $so (were the dependencies computed?): $depends"
 done
-for lib in libc6 libx11-6 libxft2; do
+for lib in libc6 libx11-6 libxft2 libtinfo6; do  # libtinfo6: loaded by the terminal driver
   grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib (were the dependencies computed?): $depends"
 done
 echo "built $(basename "$deb"): Depends: $depends"

@@ -1,6 +1,7 @@
 #include "pm/drivers/tty/caps.h"
 
 #include <curses.h>
+#include <dlfcn.h>
 #include <term.h>
 
 #include <cctype>
@@ -10,20 +11,54 @@
 namespace pm::tty {
 namespace {
 
+// The terminfo library, loaded when an entry is first read: a program on a display never
+// maps it, and a start spares its loading and the binding of its symbols.
+struct Terminfo {
+#define PM_TINFO_FUNCTIONS(X) \
+    X(setupterm)              \
+    X(set_curterm)            \
+    X(del_curterm)            \
+    X(tigetstr)               \
+    X(tigetflag)              \
+    X(tigetnum)               \
+    X(tiparm)
+#define PM_TINFO_MEMBER(name) decltype(&::name) name = nullptr;
+    PM_TINFO_FUNCTIONS(PM_TINFO_MEMBER)
+#undef PM_TINFO_MEMBER
+};
+
+Terminfo ti;
+
+// Empty when loaded; else why not.
+std::string LoadTerminfo() {
+    static bool tried = false;
+    static std::string why;
+    if (tried) return why;
+    tried = true;
+    void* lib = dlopen("libtinfo.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return why = std::string("the terminfo library cannot be loaded: ") + dlerror();
+#define PM_TINFO_LOAD(name)                                           \
+    ti.name = reinterpret_cast<decltype(ti.name)>(dlsym(lib, #name)); \
+    if (!ti.name) return why = "the terminfo library lacks " + std::string(#name);
+    PM_TINFO_FUNCTIONS(PM_TINFO_LOAD)
+#undef PM_TINFO_LOAD
+    return why;
+}
+
 std::string Str(const char* name) {
-    char* s = tigetstr(name);
+    char* s = ti.tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
     return WithoutPadding(s);
 }
 
 bool Flag(const char* name) {
-    return tigetflag(name) > 0;
+    return ti.tigetflag(name) > 0;
 }
 
 // tiparm reads as many arguments as the string names, up to nine: it always gets nine.
 std::string Expand(const std::string& s, int a, int b = 0) {
     if (s.empty()) return {};
-    const char* out = tiparm(s.c_str(), a, b, 0, 0, 0, 0, 0, 0, 0);
+    const char* out = ti.tiparm(s.c_str(), a, b, 0, 0, 0, 0, 0, 0, 0);
     return out ? WithoutPadding(out) : std::string();
 }
 
@@ -183,10 +218,14 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
         why = "TERM is not set";
         return false;
     }
+    if (std::string failed = LoadTerminfo(); !failed.empty()) {
+        why = failed;
+        return false;
+    }
     // Everything is copied out: an entry read before is let go, not kept beside this one.
-    if (TERMINAL* old = set_curterm(nullptr)) del_curterm(old);
+    if (TERMINAL* old = ti.set_curterm(nullptr)) ti.del_curterm(old);
     int err = 0;
-    if (setupterm(name.c_str(), fd, &err) != OK) {
+    if (ti.setupterm(name.c_str(), fd, &err) != OK) {
         // setupterm refuses a hard-copy terminal (hc) with err 1: the entry is there.
         why = err == 1 ? "TERM '" + name + "' cannot address the cursor"
                        : "TERM '" + name + "' is not in the terminfo database";
@@ -230,7 +269,7 @@ bool LoadCaps(const char* term, int fd, Caps& caps, std::string& why) {
     caps.mouse = !Str("kmous").empty();
     caps.xtitle = Flag("XT");
     caps.rgb = Flag("RGB") || Flag("Tc");
-    caps.colors = tigetnum("colors");
+    caps.colors = ti.tigetnum("colors");
     if (caps.setaf.empty() || caps.setab.empty()) caps.colors = 0;
     ReadKeys(caps);
     return true;
