@@ -41,12 +41,15 @@ expect_placed() {  # dialog owner x_du y_du
   [ "$GX" -ge 0 ] && [ $((GX + GW)) -le "$SCREEN_W" ] && [ "$GY" -ge 0 ] || fail "dialog off the screen"
 }
 
-# Modal: a click on the frame's title does nothing while a dialog is up.
+# Modal: a click on the frame's title does nothing while a dialog is up. TARVEL's double
+# click would turn the figure between the time since boot and the record (" R"); the
+# figure itself may turn a minute meanwhile.
 expect_modal() {
-  local before; before=$(win_name "$WIN")
+  shows() { [[ $(win_name "$WIN") == *" R" ]] && echo record || echo uptime; }
+  local before; before=$(shows)
   click_title --repeat 2 --delay 80 3
   [ "$(xdotool search --onlyvisible --name "^$APP  Options\$" | wc -l)" -le 1 ] || fail "a second Options dialog"
-  [ "$PROG" = zolm ] || [ "$(win_name "$WIN")" = "$before" ] || fail "the frame took a click while modal"
+  [ "$PROG" = zolm ] || [ "$(shows)" = "$before" ] || fail "the frame took a click while modal"
 }
 
 # Options' own buttons: About (50, 5, 40 by 14) and Help (90, 5, 40 by 14) open their
