@@ -81,6 +81,9 @@ inline IRect FromRectl(const RECTL& r) {
     return IRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
 
+// The average letter width of a driver that has no font to measure.
+constexpr int kFallbackAveCharWidth = 7;
+
 struct FontInfo {
     int ascent = 12;
     int descent = 3;

@@ -19,7 +19,7 @@ class NullDriver final : public Driver {
     Extents frameExtents(HWND) override { return {}; }
     FontInfo font() override { return {}; }
     int textWidth(const char*, int len) override { return len * aveCharWidth(); }
-    int aveCharWidth() override { return 7; }
+    int aveCharWidth() override { return kFallbackAveCharWidth; }
     DeviceFacts device() override { return {}; }
     int64_t nowMs() override { return 0; }
     void wait(int64_t, InputSink&) override {}

@@ -31,7 +31,7 @@ int Font::aveCharWidth() const {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const int n = static_cast<int>(sizeof(kLetters) - 1);
     const int ave = (width(kLetters, n) + n / 2) / n;
-    if (ave <= 0) return 7;  // no font, or a connection gone: what the layer assumes elsewhere
+    if (ave <= 0) return kFallbackAveCharWidth;  // no font, or the connection gone
     aveCharWidth_ = ave;
     return ave;
 }
