@@ -48,7 +48,8 @@ struct Recorder : InputSink {
         events.push_back("moved " + std::to_string(x) + "," + std::to_string(y));
     }
     void focusChanged(HWND, bool) override {}
-    void exposed(HWND) override {}
+    void exposed(HWND) override { ++exposures; }
+    int exposures = 0;
     void quit() override { events.push_back("quit"); }
     void displayChanged() override { events.push_back("display"); }
     void usableAreaChanged(HWND top) override { events.push_back("usable " + std::to_string(top)); }
@@ -161,6 +162,16 @@ TEST_F(X11DriverTest, PlacedInPlatformCoordinates) {
         return y == 580;
     });
     EXPECT_EQ(y, 580);
+}
+
+// A new size re-makes the back buffer: the core is told to repaint at the next wait, before
+// the server has said anything.
+TEST_F(X11DriverTest, ANewSizeAsksForARepaintAtTheNextWait) {
+    pump(200, [] { return false; });
+    sink_.exposures = 0;
+    driver_->setTopRect(kTop, IRect{100, 200, 80, 30});
+    driver_->wait(driver_->nowMs(), sink_);
+    EXPECT_EQ(sink_.exposures, 1);
 }
 
 TEST_F(X11DriverTest, ButtonsAreRenumberedAndYIsUp) {

@@ -17,8 +17,7 @@ bool Meets(IRect a, IRect b) {
 // Records what is drawn, clipped as a screen would clip it.
 class RecordingCanvas final : public Canvas {
   public:
-    RecordingCanvas(Screen& s, HWND top, FontInfo font, int ave)
-        : s_(s), top_(top), font_(font), ave_(ave) {}
+    RecordingCanvas(Screen& s, HWND top, FontInfo font) : s_(s), top_(top), font_(font) {}
     void begin(IRect dirty) { dirty_ = clip_ = dirty; }
     void setClip(IRect r) override { clip_ = Intersect(r, dirty_); }
     void fill(IRect r, uint32_t rgb) override {
@@ -42,7 +41,7 @@ class RecordingCanvas final : public Canvas {
             x = from;
         }
         if (len <= 0) return;
-        const IRect box{x, baseline - font_.descent, len * ave_, font_.height()};
+        const IRect box{x, baseline - font_.descent, len * font_.maxCharInc, font_.height()};
         if (!Meets(box, clip_)) return;
         s_.ops.push_back(DrawOp{top_, DrawOp::Text, box.x, box.y, box.cx, box.cy, rgb,
                                 std::string(cp437, static_cast<size_t>(len))});
@@ -62,7 +61,6 @@ class RecordingCanvas final : public Canvas {
     Screen& s_;
     HWND top_;
     FontInfo font_;
-    int ave_;
     IRect dirty_, clip_;
 };
 
@@ -198,7 +196,7 @@ void HeadlessDriver::createTop(HWND top, const TopSpec& desc) {
     t.desc = desc;
     t.rect = desc.rect;
     s_->tops.push_back(t);
-    canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top, font(), ave_);
+    canvases_[top] = std::make_unique<RecordingCanvas>(*s_, top, font());
 }
 
 void HeadlessDriver::destroyTop(HWND top) {

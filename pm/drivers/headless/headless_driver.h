@@ -81,8 +81,7 @@ class HeadlessDriver final : public Driver {
     HeadlessDriver(std::shared_ptr<Screen> screen, std::shared_ptr<Host> host)
         : s_(std::move(screen)),
           host_(std::move(host)),
-          font_(s_->cells ? FontInfo{1, 0, 1} : FontInfo{15, 4, 7}),
-          ave_(s_->cells ? 1 : 7) {}
+          font_(s_->cells ? FontInfo{1, 0, 1} : FontInfo{15, 4, 7}) {}
 
     int screenWidth() override { return s_->cx; }
     int screenHeight() override { return s_->cy; }
@@ -90,8 +89,9 @@ class HeadlessDriver final : public Driver {
     int workAreas(IRect* out, int max) override;
     Extents frameExtents(HWND top) override;
     FontInfo font() override { return font_; }
-    int textWidth(const char*, int len) override { return len * ave_; }
-    int aveCharWidth() override { return ave_; }
+    // The screen's font is monospaced: every character is maxCharInc wide.
+    int textWidth(const char*, int len) override { return len * font_.maxCharInc; }
+    int aveCharWidth() override { return font_.maxCharInc; }
     DeviceFacts device() override;
     int64_t nowMs() override { return host_->now; }
     void wait(int64_t deadlineMs, InputSink& sink) override;
@@ -117,7 +117,6 @@ class HeadlessDriver final : public Driver {
     std::shared_ptr<Screen> s_;
     std::shared_ptr<Host> host_;
     FontInfo font_;
-    int ave_;  // every character's width: the screen's text is measured by its length
     std::map<HWND, std::unique_ptr<Canvas>> canvases_;  // one per top-level window
 };
 
