@@ -3,7 +3,7 @@
 # named as arguments.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3
-      libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev libxtst-dev fonts-dejavu-core
+      libx11-dev libxft-dev libfontconfig-dev libxinerama-dev libxrandr-dev libx11-xcb-dev libxcb-randr0-dev libxtst-dev fonts-dejavu-core
       xvfb xserver-xephyr openbox xdotool wmctrl x11-utils imagemagick
       libncurses-dev ncurses-term libvterm-dev tmux strace
       # the screen readers' bus: sd-bus's header to build, the bus and a reader's client to test

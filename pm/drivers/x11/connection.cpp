@@ -1,12 +1,20 @@
 #include "pm/drivers/x11/connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xinerama.h>
-#include <X11/extensions/Xrandr.h>
-
 #include <poll.h>
+#include <xcb/randr.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// Xlib's header for extensions, for the hook that turns a wire event into an XEvent; it
+// defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace pm::x11 {
 namespace {
@@ -58,6 +66,25 @@ bool Spans(const std::vector<Connection::Monitor>& ms, int w, int h) {
         bottom = std::max(bottom, m.y + m.h);
     }
     return left <= 0 && top <= 0 && right >= w && bottom >= h;
+}
+
+// RandR's new screen size, made an event Xlib can queue: a ConfigureNotify's fields of the
+// root window with RandR's type. The size is the screen's as it stands, a turned screen's
+// sides swapped back (the server tells the size unturned).
+Bool ScreenChangeFromWire(Display* dpy, XEvent* re, xEvent* wire) {
+    const auto* e = reinterpret_cast<const xcb_randr_screen_change_notify_event_t*>(wire);
+    XConfigureEvent c{};
+    c.type = e->response_type & 0x7f;
+    c.serial = LastKnownRequestProcessed(dpy);
+    c.send_event = (e->response_type & 0x80) != 0;
+    c.display = dpy;
+    c.event = c.window = e->root;
+    const bool turned =
+        (e->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270)) != 0;
+    c.width = turned ? e->height : e->width;
+    c.height = turned ? e->width : e->height;
+    re->xconfigure = c;
+    return True;
 }
 
 }  // namespace
@@ -116,8 +143,6 @@ Connection::Connection(Display* dpy)
                            "AT_SPI_BUS"};
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
     static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
-    Atom got[kCount] = {};
-    XInternAtoms(dpy_, const_cast<char**>(names), kCount, False, got);
     Atom* slots[kCount] = {&atoms_.wmProtocols,
                            &atoms_.wmDeleteWindow,
                            &atoms_.motifWmHints,
@@ -146,7 +171,30 @@ Connection::Connection(Display* dpy)
                            &atoms_.netFrameExtents,
                            &atoms_.netRequestFrameExtents,
                            &atoms_.atSpiBus};
-    for (int i = 0; i < kCount; ++i) *slots[i] = got[i];
+    // The atoms and whether the server has RandR in one round trip (through xcb, which
+    // waits for many answers at once where Xlib waits for each). RandR's version, the
+    // choice of its event and its monitors then go out at once, and their answers are
+    // taken when the monitors are first asked, by when they have long arrived.
+    xcb_connection_t* xc = XGetXCBConnection(dpy_);
+    xcb_prefetch_extension_data(xc, &xcb_randr_id);
+    xcb_intern_atom_cookie_t asked[kCount];
+    for (int i = 0; i < kCount; ++i)
+        asked[i] = xcb_intern_atom(xc, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < kCount; ++i) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(xc, asked[i], nullptr);
+        *slots[i] = r ? r->atom : None;
+        std::free(r);
+    }
+    const xcb_query_extension_reply_t* rr = xcb_get_extension_data(xc, &xcb_randr_id);
+    if (rr && rr->present) {
+        screenChange_ = rr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+        XESetWireToEvent(dpy_, screenChange_, ScreenChangeFromWire);
+        rrVersion_ = xcb_randr_query_version(xc, 1, 6).sequence;
+        xcb_randr_select_input(xc, static_cast<xcb_window_t>(root_),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+        rrMonitors_ = xcb_randr_get_monitors(xc, static_cast<xcb_window_t>(root_), 1).sequence;
+        xcb_flush(xc);
+    }
 
     if (const char* rms = XResourceManagerString(dpy_)) db_ = XrmGetStringDatabase(rms);
 }
@@ -267,30 +315,48 @@ std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type, long 
     return out;
 }
 
-std::vector<Connection::Monitor> Connection::monitors() const {
+std::vector<Connection::Monitor> Connection::monitors() {
     std::vector<Monitor> out;
     if (Dead()) return out;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (XRRQueryExtension(dpy_, &event, &error) && XRRQueryVersion(dpy_, &major, &minor) &&
-        (major > 1 || (major == 1 && minor >= 5))) {
-        int n = 0;
-        if (XRRMonitorInfo* m = XRRGetMonitors(dpy_, root_, True, &n)) {
-            for (int i = 0; i < n; ++i) {
-                const Monitor mon{m[i].x, m[i].y, m[i].width, m[i].height};
+    if (screenChange_ >= 0) {
+        xcb_connection_t* xc = XGetXCBConnection(dpy_);
+        if (rrVersion_) {
+            // Monitors are RandR 1.5's.
+            xcb_randr_query_version_reply_t* v =
+                xcb_randr_query_version_reply(xc, {rrVersion_}, nullptr);
+            rrListsMonitors_ =
+                v && (v->major_version > 1 || (v->major_version == 1 && v->minor_version >= 5));
+            std::free(v);
+            rrVersion_ = 0;
+        }
+        xcb_randr_get_monitors_cookie_t asked{rrMonitors_};
+        rrMonitors_ = 0;
+        if (!asked.sequence && rrListsMonitors_)
+            asked = xcb_randr_get_monitors(xc, static_cast<xcb_window_t>(root_), 1);
+        xcb_generic_error_t* error = nullptr;
+        xcb_randr_get_monitors_reply_t* r =
+            asked.sequence ? xcb_randr_get_monitors_reply(xc, asked, &error) : nullptr;
+        std::free(error);
+        if (r && rrListsMonitors_) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t& m = *it.data;
+                const Monitor mon{m.x, m.y, m.width, m.height};
                 if (mon.w <= 0 || mon.h <= 0) continue;
-                if (m[i].primary)
+                if (m.primary)
                     out.insert(out.begin(), mon);
                 else
                     out.push_back(mon);
             }
-            XRRFreeMonitors(m);
         }
+        std::free(r);
     }
     // Xinerama's heads where RandR knows fewer (a server with Xinerama proper, whose
     // RandR, if any, sees one screen): its first head is the primary one. Where RandR's
     // monitors reach every edge of the screen Xinerama is not asked: a server whose
     // Xinerama is RandR's own tells the same monitors, and on one with Xinerama proper
     // RandR's first screen never reaches the edges of the others.
+    int event = 0, error = 0;
     if (!Spans(out, width_, height_) && XineramaQueryExtension(dpy_, &event, &error) &&
         XineramaIsActive(dpy_)) {
         int n = 0;

@@ -88,7 +88,10 @@ class Connection {
         int x, y, w, h;
         bool operator==(const Monitor&) const = default;
     };
-    std::vector<Monitor> monitors() const;
+    std::vector<Monitor> monitors();
+    // The type of RandR's event of a new screen size or new monitors, -1 without RandR.
+    // It comes as an XConfigureEvent of the root window: the screen's size as it is now.
+    int screenChangeEvent() const { return screenChange_; }
 
     // A server time of now, for requests that need one before any event has brought one:
     // a zero-length change of a property of a window of our own (ICCCM 2.1).
@@ -105,6 +108,10 @@ class Connection {
     int depth_;
     int width_, height_;
     Atoms atoms_{};
+    int screenChange_ = -1;
+    unsigned int rrVersion_ = 0;   // RandR's version asked and not yet taken, or 0
+    unsigned int rrMonitors_ = 0;  // RandR's monitors asked and not yet taken, or 0
+    bool rrListsMonitors_ = false;
     XrmDatabase db_ = nullptr;
     unsigned long readAfter_ = 0;  // the next request when the connection was last read
     Window clock_ = None;          // an unmapped window whose property changes tell the time

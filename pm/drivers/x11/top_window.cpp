@@ -119,8 +119,10 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
     }
     XSetWMHints(dpy, window_, &wm);
 
+    // WM_PROTOCOLS by its atom known already (XSetWMProtocols would ask the server for it).
     Atom protocols[] = {a.wmDeleteWindow};
-    XSetWMProtocols(dpy, window_, protocols, 1);
+    XChangeProperty(dpy, window_, a.wmProtocols, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(protocols), 1);
 
     long motif[5] = {kMwmHintsDecorations, 0, 0, 0, 0};  // flags, functions, decorations...
     XChangeProperty(dpy, window_, a.motifWmHints, a.motifWmHints, 32, PropModeReplace,

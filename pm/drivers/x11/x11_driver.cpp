@@ -3,7 +3,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -67,18 +66,13 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     }
 
     // What of the root window is of interest: a screen reader's bus appears as a property
-    // of it, and may do so while we run; monitors come and go (RandR tells of a new screen
-    // size, and a change of its monitors or of Xinerama's heads comes with a
-    // ConfigureNotify of the root).
+    // of it, and may do so while we run; monitors come and go (RandR's event, which the
+    // connection chose, tells of a new screen size or new monitors, and a change of
+    // Xinerama's heads comes with a ConfigureNotify of the root).
     Display* dpy = conn_->dpy();
     atSpiBus_ = conn_->atoms().atSpiBus;
     XSelectInput(dpy, conn_->root(), PropertyChangeMask | StructureNotifyMask);
     workArea_ = std::make_unique<WorkArea>(*conn_);
-    int rrError = 0;
-    if (XRRQueryExtension(dpy, &rrEventBase_, &rrError))
-        XRRSelectInput(dpy, conn_->root(), RRScreenChangeNotifyMask);
-    else
-        rrEventBase_ = -1;
     screenW_ = conn_->width();
     screenH_ = conn_->height();
     monitors_ = conn_->monitors();
@@ -306,11 +300,8 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         return true;
     }
     if (ev.xany.window == conn_->root()) {
-        if (ev.type == ConfigureNotify) {
+        if (ev.type == ConfigureNotify || ev.type == conn_->screenChangeEvent()) {
             conn_->noteScreenSize(ev.xconfigure.width, ev.xconfigure.height);
-            displayDirty_ = true;
-        } else if (rrEventBase_ >= 0 && ev.type == rrEventBase_ + RRScreenChangeNotify) {
-            XRRUpdateConfiguration(&ev);
             displayDirty_ = true;
         }
         return false;

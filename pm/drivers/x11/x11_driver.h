@@ -105,7 +105,6 @@ class X11Driver : public Driver {
     bool pressHeld_ = false;
     int pressRootX_ = 0, pressRootY_ = 0;
     int pointerRootX_ = 0, pointerRootY_ = 0;  // where the last motion left the pointer
-    int rrEventBase_ = -1;                     // RandR's first event, or -1 without it
     bool displayDirty_ = false;
     int screenW_ = 0, screenH_ = 0;
     std::vector<Connection::Monitor> monitors_;  // as the last change left them
