@@ -118,7 +118,7 @@ class ProfileStore {
     Outcome Run(sqlite3_stmt* stmt);
     Outcome BindWrite(const char* app, const char* key, const void* data, size_t size);
     // The stored BLOB of app and key in read_'s row (Done: *value, *size; NotFound: none,
-    // or not a value of ours), valid until read_ is reset.
+    // or not a value of ours), valid until read_ is reset; read_ is prepared.
     Outcome Lookup(const char* app, const char* key, const void** value, size_t* size);
     // The stored value handed to settle, then the settled value written: inside Merge's
     // transaction.
@@ -128,7 +128,7 @@ class ProfileStore {
     Outcome Unprepared();
 
     Db db_;
-    Stmt read_, write_, deleteApp_, deleteKey_, begin_, commit_;
+    KeptStmt read_, write_, deleteApp_, deleteKey_, begin_, commit_;
     WriterQueue queue_;
     FileId id_;
     std::string why_;

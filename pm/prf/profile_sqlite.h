@@ -21,6 +21,25 @@ struct StmtFinalizer {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// A statement to keep for the life of the connection, or null when it cannot be prepared.
+Stmt Prepare(sqlite3* db, const char* sql);
+
+// A statement kept for every call that needs it, prepared by the first: a program that
+// only reads its settings parses none of the statements that write.
+class KeptStmt {
+  public:
+    explicit KeptStmt(const char* sql) : sql_(sql) {}
+    // nullptr where it cannot be prepared (a database without the table).
+    sqlite3_stmt* get(sqlite3* db) {
+        if (!stmt_) stmt_ = Prepare(db, sql_);
+        return stmt_.get();
+    }
+
+  private:
+    const char* sql_;
+    Stmt stmt_;
+};
+
 // Resets a cached statement and clears its parameters when the call using it returns.
 class StmtUse {
   public:
@@ -35,9 +54,6 @@ class StmtUse {
   private:
     sqlite3_stmt* stmt_;
 };
-
-// A statement to keep for the life of the connection, or null when it cannot be prepared.
-Stmt Prepare(sqlite3* db, const char* sql);
 
 // Runs sql, handing each row to onRow; returns the primary result code (SQLITE_DONE when
 // all went well).

@@ -161,14 +161,14 @@ struct ProfileStore::Attempt {
 
 ProfileStore::ProfileStore(Db db, const std::string& path, FileId id)
     : db_(std::move(db)),
-      read_(Prepare(db_.get(), "SELECT value FROM profile WHERE app = ?1 AND key = ?2")),
-      write_(Prepare(db_.get(),
-                     "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
-                     "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value")),
-      deleteApp_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1")),
-      deleteKey_(Prepare(db_.get(), "DELETE FROM profile WHERE app = ?1 AND key = ?2")),
-      begin_(Prepare(db_.get(), "BEGIN IMMEDIATE")),
-      commit_(Prepare(db_.get(), "COMMIT")),
+      read_("SELECT value FROM profile WHERE app = ?1 AND key = ?2"),
+      write_(
+          "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
+          "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value"),
+      deleteApp_("DELETE FROM profile WHERE app = ?1"),
+      deleteKey_("DELETE FROM profile WHERE app = ?1 AND key = ?2"),
+      begin_("BEGIN IMMEDIATE"),
+      commit_("COMMIT"),
       queue_(path),
       id_(id) {}
 
@@ -344,23 +344,25 @@ Outcome ProfileStore::Run(sqlite3_stmt* stmt) {
 }
 
 Outcome ProfileStore::Lookup(const char* app, const char* key, const void** value, size_t* size) {
-    sqlite3_bind_text(read_.get(), 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(read_.get(), 2, key, -1, SQLITE_STATIC);
-    int rc = sqlite3_step(read_.get());
+    sqlite3_stmt* r = read_.get(db_.get());
+    sqlite3_bind_text(r, 1, app, -1, SQLITE_STATIC);
+    sqlite3_bind_text(r, 2, key, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(r);
     if (rc == SQLITE_DONE) return Outcome::NotFound;
     if (rc != SQLITE_ROW) return Fail(rc);
     // Only bytes are a value of ours; text or a number some tool put there is not.
-    if (sqlite3_column_type(read_.get(), 0) != SQLITE_BLOB) return Outcome::NotFound;
-    *value = sqlite3_column_blob(read_.get(), 0);
-    *size = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
+    if (sqlite3_column_type(r, 0) != SQLITE_BLOB) return Outcome::NotFound;
+    *value = sqlite3_column_blob(r, 0);
+    *size = static_cast<size_t>(sqlite3_column_bytes(r, 0));
     if (*size > 0 && !*value) return Fail(SQLITE_NOMEM);
     return Outcome::Done;
 }
 
 Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_t size,
                            size_t* copied) {
-    if (!read_) return Outcome::NotFound;  // an empty database we may not make the table in
-    StmtUse use(read_.get());
+    sqlite3_stmt* r = read_.get(db_.get());
+    if (!r) return Outcome::NotFound;  // an empty database we may not make the table in
+    StmtUse use(r);
     const void* value = nullptr;
     size_t stored = 0;
     if (Outcome found = Lookup(app, key, &value, &stored); found != Outcome::Done) return found;
@@ -372,7 +374,7 @@ Outcome ProfileStore::Read(const char* app, const char* key, void* buffer, size_
 
 Outcome ProfileStore::BindWrite(const char* app, const char* key, const void* data, size_t size) {
     if (size > INT_MAX) return Fail(SQLITE_TOOBIG);
-    sqlite3_stmt* s = write_.get();
+    sqlite3_stmt* s = write_.get(db_.get());
     // An empty value is an empty blob, not NULL (which the table refuses).
     if (sqlite3_bind_text(s, 1, app, -1, SQLITE_STATIC) != SQLITE_OK ||
         sqlite3_bind_text(s, 2, key, -1, SQLITE_STATIC) != SQLITE_OK ||
@@ -384,25 +386,27 @@ Outcome ProfileStore::BindWrite(const char* app, const char* key, const void* da
 }
 
 Outcome ProfileStore::Write(const char* app, const char* key, const void* data, size_t size) {
-    if (!write_) return Unprepared();
-    StmtUse use(write_.get());
+    sqlite3_stmt* w = write_.get(db_.get());
+    if (!w) return Unprepared();
+    StmtUse use(w);
     if (Outcome bound = BindWrite(app, key, data, size); bound != Outcome::Done) return bound;
-    return Run(write_.get());
+    return Run(w);
 }
 
 Outcome ProfileStore::SettleAndWrite(const char* app, const char* key, void* data, size_t size,
                                      const Settle& settle) {
     {
-        StmtUse use(read_.get());
+        StmtUse use(read_.get(db_.get()));
         const void* stored = nullptr;
         size_t storedSize = 0;
         const Outcome found = Lookup(app, key, &stored, &storedSize);
         if (found == Outcome::Failed) return found;
         settle(storedSize > 0 ? stored : nullptr, storedSize, data, size);
     }
-    StmtUse use(write_.get());
+    sqlite3_stmt* w = write_.get(db_.get());
+    StmtUse use(w);
     if (Outcome bound = BindWrite(app, key, data, size); bound != Outcome::Done) return bound;
-    const int rc = sqlite3_step(write_.get());
+    const int rc = sqlite3_step(w);
     return rc == SQLITE_DONE ? Outcome::Done : Fail(rc);
 }
 
@@ -414,7 +418,9 @@ static int Step(sqlite3_stmt* stmt) {
 
 Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t size,
                             const Settle& settle) {
-    if (!write_ || !read_ || !begin_ || !commit_) return Unprepared();
+    sqlite3_stmt* const begin = begin_.get(db_.get());
+    sqlite3_stmt* const commit = commit_.get(db_.get());
+    if (!write_.get(db_.get()) || !read_.get(db_.get()) || !begin || !commit) return Unprepared();
     WriterQueue::Turn turn = queue_.Wait(kLockWaitMs);
     if (!turn.ok()) {
         why_ = "another program keeps it locked";
@@ -422,11 +428,11 @@ Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t
     }
     // The write lock is taken before the read, so that what is read is what the write
     // replaces, whoever else writes the file (a tool outside the queue too).
-    int rc = Step(begin_.get());
+    int rc = Step(begin);
     if (rc != SQLITE_DONE) return Fail(rc);
     Outcome outcome = SettleAndWrite(app, key, data, size, settle);
     if (outcome == Outcome::Done) {
-        rc = Step(commit_.get());
+        rc = Step(commit);
         if (rc == SQLITE_DONE) return Outcome::Done;
         outcome = Fail(rc);
     }
@@ -436,7 +442,7 @@ Outcome ProfileStore::Merge(const char* app, const char* key, void* data, size_t
 }
 
 Outcome ProfileStore::Delete(const char* app, const char* key) {
-    sqlite3_stmt* s = key ? deleteKey_.get() : deleteApp_.get();
+    sqlite3_stmt* s = key ? deleteKey_.get(db_.get()) : deleteApp_.get(db_.get());
     if (!s) return Unprepared();
     StmtUse use(s);
     sqlite3_bind_text(s, 1, app, -1, SQLITE_STATIC);
