@@ -89,6 +89,18 @@ bool WriteAheadLogged(const std::string& path) {
            std::memcmp(head, "SQLite format 3", 16) == 0 && (head[18] == 2 || head[19] == 2);
 }
 
+// SQLite as this process uses it, set before its first use: each connection is used by one
+// thread at a time, so no call needs to take the connection's mutex, and no allocation
+// needs to be counted (and so take the allocator's) for statistics nobody reads.
+void ConfigureSqlite() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 bool Damaged(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
@@ -251,6 +263,7 @@ ProfileStore::Attempt ProfileStore::TryOpen(const std::string& path,
         return {nullptr, Verdict::Invalid, id, kNotAProfile};
     // A file we may not write is still read, so the programs keep their settings.
     const bool writable = ::access(path.c_str(), W_OK) == 0;
+    ConfigureSqlite();
     sqlite3* raw = nullptr;
     int opened = sqlite3_open_v2(SqliteName(path).c_str(), &raw,
                                  writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
