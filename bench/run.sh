@@ -133,10 +133,30 @@ probe() {  # display xpid name settle idle record [probe options...]
   # Each program keeps its profile from start to start, as a user's does (the warm-up
   # start creates it). It lives on the disk of the build, not in a tmpfs: a durable
   # commit must reach a disk.
+  # A program named in later_clock runs, its probe with it, with a boot clock that many
+  # seconds on (a time namespace of its own).
+  local clock=()
+  if [ "$name" = "${later_clock%%=*}" ] && [ -n "${later_clock#*=}" ]; then
+    clock=("${timens[@]}" --boottime "${later_clock#*=}")
+  fi
   # shellcheck disable=SC2086  # the command is a program and its arguments
-  DISPLAY=:$n USER_INI=$profiles/$name.ini "$build/bench/bench_probe" --xpid "$xpid" \
-    --settle "$settle" --idle "$idle_s" --record "$rec_s" "$@" -- ${cmd[$name]}
+  DISPLAY=:$n USER_INI=$profiles/$name.ini "${clock[@]}" "$build/bench/bench_probe" \
+    --xpid "$xpid" --settle "$settle" --idle "$idle_s" --record "$rec_s" "$@" -- ${cmd[$name]}
 }
+# Both writers of a record commit it as their boot clock's minute turns, side by side in
+# the same millisecond, and two commits at once share one commit of the file system's
+# journal: the first to wait for it waits for both, and counts the other's wakeups. The
+# floor of TARVEL's work therefore idles with its boot clock 30 seconds on, in a time
+# namespace of its own (its probe in it too, so that the minute it tells from the quiet
+# ones is the one its record rises in); where no time namespace can be made, side by side.
+later_clock=
+timens=(unshare --time)
+[ "$(id -u)" -eq 0 ] || timens=(unshare --user --map-current-user --time)
+if "${timens[@]}" --boottime 30 true 2>/dev/null; then
+  later_clock=floor-tarvel=30
+else
+  echo "note: no time namespace to be had: the record's commits of TARVEL and its floor meet" >&2
+fi
 schedstat_ms() {  # CPU time of all threads of a process, in ms
   awk '{ s += $1 } END { printf "%.3f", s / 1e6 }' /proc/"$1"/task/*/schedstat
 }
