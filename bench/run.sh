@@ -7,9 +7,9 @@
 #                          [--no-desktop] [--no-callgrind]
 #
 #   (default)        20 interleaved rounds of starts; 5 rounds of 60 s idle windows, every
-#                    program of a round side by side, each on its own server; 3 rounds of
+#                    program of a round side by side, each on its own server; 5 rounds of
 #                    twenty instances per server; one round on a desktop; the instruction
-#                    counts: about 16 minutes with the build
+#                    counts: about 18 minutes with the build
 #   --quick          6 rounds of starts, 2 idle rounds, 1 crowd round, no desktop: about 6
 #                    minutes
 #   --starts N       rounds of starts
@@ -33,7 +33,7 @@ main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
-starts=20 rounds=5 crowd_rounds=3 idle=60 record=20 settle=5 first_display=170
+starts=20 rounds=5 crowd_rounds=5 idle=60 record=20 settle=5 first_display=170
 live=1 desktop=1 callgrind=1
 while [ $# -gt 0 ]; do
   case "$1" in
