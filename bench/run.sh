@@ -144,11 +144,12 @@ probe() {  # display xpid name settle idle record [probe options...]
     --xpid "$xpid" --settle "$settle" --idle "$idle_s" --record "$rec_s" "$@" -- ${cmd[$name]}
 }
 # Both writers of a record commit it as their boot clock's minute turns, side by side in
-# the same millisecond, and two commits at once share one commit of the file system's
-# journal: the first to wait for it waits for both, and counts the other's wakeups. The
-# floor of TARVEL's work therefore idles with its boot clock 30 seconds on, in a time
-# namespace of its own (its probe in it too, so that the minute it tells from the quiet
-# ones is the one its record rises in); where no time namespace can be made, side by side.
+# the same millisecond, and two commits at once meet on the same disk: how often each
+# one's fsyncs find a write still under way, and wait (a wakeup each), then depends on the
+# other's writes. The floor of TARVEL's work therefore idles with its boot clock 30
+# seconds on, in a time namespace of its own (its probe in it too, so that the minute it
+# tells from the quiet ones is the one its record rises in); where no time namespace can
+# be made, side by side.
 later_clock=
 timens=(unshare --time)
 [ "$(id -u)" -eq 0 ] || timens=(unshare --user --map-current-user --time)
