@@ -83,7 +83,8 @@ class Connection {
 
     // The monitors, in X coordinates of the root window (top-left origin), the primary one
     // first: RandR's monitors where the server lists them, else Xinerama's heads, else the
-    // whole screen. Asked of the server afresh (monitors come and go).
+    // whole screen. Asked of the server afresh (monitors come and go), except that the
+    // first call takes RandR's answer to the question the connection sent as it opened.
     struct Monitor {
         int x, y, w, h;
         bool operator==(const Monitor&) const = default;
