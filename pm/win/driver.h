@@ -37,6 +37,13 @@ inline IRect Intersect(IRect a, IRect b) {
     return IRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Whether inner lies wholly within outer; an empty one lies within anything.
+inline bool Contains(IRect outer, IRect inner) {
+    if (Empty(inner)) return true;
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
 // The smallest rectangle holding both; an empty one counts for nothing.
 inline IRect Unite(IRect a, IRect b) {
     if (Empty(a)) return b;

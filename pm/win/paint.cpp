@@ -35,12 +35,6 @@ Round* FindRound(HWND top) {
     return nullptr;
 }
 
-bool Contains(IRect outer, IRect inner) {
-    if (Empty(inner)) return true;
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
-           inner.y + inner.cy <= outer.y + outer.cy;
-}
-
 // The part of w that its ancestors leave visible, in top-level coordinates: each cuts
 // its children where its class says they show (a frame at its border, or at the view
 // of a dialog that shows part of its controls).

@@ -235,6 +235,56 @@ TEST_F(X11DriverTest, DeleteWindowAndEndingSignals) {
     EXPECT_EQ(sink_.events[2], "quit");
 }
 
+// A window covered whole is not painted; once any of it shows again the core is asked to
+// repaint all of it, and what was painted before the cover is not put back meanwhile.
+TEST_F(X11DriverTest, ACoveredWindowIsPaintedOnlyWhenItShowsAgain) {
+    auto paint = [&](uint32_t rgb) {
+        Canvas* c = driver_->beginPaint(kTop, IRect{0, 0, 60, 20});
+        if (c) c->fill(IRect{0, 0, 60, 20}, rgb);
+        driver_->endPaint(kTop);
+        return c != nullptr;
+    };
+    auto pixel = [&] {
+        XSync(peer_, False);
+        XImage* im = XGetImage(peer_, win_, 30, 10, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long p = im ? XGetPixel(im, 0, 0) & 0xFFFFFF : 1;
+        if (im) XDestroyImage(im);
+        return p;
+    };
+    ASSERT_TRUE(paint(0x2F6FCF));
+    pump(100, [&] { return pixel() == 0x2F6FCF; });
+    ASSERT_EQ(pixel(), 0x2F6FCFu);
+
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x000000;
+    const Window cover =
+        XCreateWindow(peer_, DefaultRootWindow(peer_), 90, 370, 80, 40, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(peer_, cover);
+    XSync(peer_, False);
+    bool covered = false;
+    for (int i = 0; i < 100 && !covered; ++i) {
+        driver_->wait(driver_->nowMs() + 10, sink_);
+        covered = !paint(0xCF2F2F);
+    }
+    ASSERT_TRUE(covered);
+
+    sink_.exposures = 0;
+    XUnmapWindow(peer_, cover);
+    XSync(peer_, False);
+    pump(1000, [&] { return sink_.exposures > 0; });
+    EXPECT_EQ(sink_.exposures, 1);
+    pump(50, [] { return false; });
+    // No picture from before the cover was copied back for the exposure: the window
+    // (which the server never clears) still shows what the cover left.
+    EXPECT_EQ(pixel(), 0x000000u);
+    EXPECT_TRUE(paint(0x2FCF6F));
+    pump(200, [&] { return pixel() == 0x2FCF6F; });
+    EXPECT_EQ(pixel(), 0x2FCF6Fu);
+    XDestroyWindow(peer_, cover);
+}
+
 TEST_F(X11DriverTest, TitlesReachTheServerOnlyWhenTheyChange) {
     XSelectInput(peer_, win_, PropertyChangeMask);
     const Atom netWmName = XInternAtom(peer_, "_NET_WM_NAME", False);

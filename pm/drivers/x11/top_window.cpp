@@ -75,7 +75,8 @@ void TopWindow::create(Window owner, const std::vector<long>& ownerIcon,
     attr.bit_gravity = NorthWestGravity;
     attr.colormap = conn_.colormap();
     attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                      KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+                      KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
+                      VisibilityChangeMask;
     // A dialog hears of the frame the window manager puts around it.
     if (kind_ == TopKind::Dialog) attr.event_mask |= PropertyChangeMask;
     if (kind_ == TopKind::Popup) {
@@ -392,8 +393,28 @@ void TopWindow::toPicture(int xx, int xy, int& x, int& y) const {
 }
 
 void TopWindow::expose(int x, int y, int w, int h) {
+    if (stale_) return;  // the whole repaint asked for puts all of it there
     if (winW_ > buffer_->width() || winH_ > buffer_->height()) buffer_->paintMargins(winW_, winH_);
     buffer_->copyToWindow(x, y, w, h);
+}
+
+bool TopWindow::noteVisibility(int state) {
+    obscured_ = state == VisibilityFullyObscured;
+    if (obscured_ || !stale_) return false;
+    lost = true;
+    return true;
+}
+
+// The server would clip every pixel of a paint of a covered window away, but not the
+// drawing into the picture; twenty monitors stacked behind a browser would keep drawing
+// twenty pictures a second that nobody sees.
+[[gnu::hot]] bool TopWindow::paintable(IRect dirty) {
+    if (obscured_) {
+        stale_ = true;
+        return false;
+    }
+    if (stale_ && Contains(dirty, IRect{0, 0, buffer_->width(), buffer_->height()})) stale_ = false;
+    return true;
 }
 
 }  // namespace pm::x11

@@ -84,6 +84,13 @@ class TopWindow {
     void toPicture(int xx, int xy, int& x, int& y) const;
     // Copies an exposed X rectangle of the window from the picture.
     void expose(int x, int y, int w, int h);
+    // A window of which no pixel shows (the server's VisibilityNotify says so) is not
+    // painted: paintable() says no and marks the picture stale, and as soon as any of the
+    // window shows again it is repainted whole (lost is set; noteVisibility returns true).
+    // Under a compositing manager every window counts as unobscured and is always painted.
+    bool noteVisibility(int state);
+    bool paintable(IRect dirty);
+    bool stale() const { return stale_; }
     // From the user's first click on it, or the program's first activation of it, a
     // window shown without taking the focus takes input like any other (the window
     // manager then focuses it as the user asks). True when it took none until now: no
@@ -117,6 +124,8 @@ class TopWindow {
     bool shown_ = false;
     bool mapped_ = false;
     bool everMapped_ = false;
+    bool obscured_ = false;  // fully, as the server last said
+    bool stale_ = false;     // paints were left out while obscured
     std::string title_, latin1_;
     bool titled_ = false;
     std::vector<long> icon_;

@@ -314,6 +314,9 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
         case Expose:
             t->expose(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
             return false;
+        case VisibilityNotify:
+            anyLost_ = t->noteVisibility(ev.xvisibility.state) || anyLost_;
+            return false;
         case ButtonPress:
         case ButtonRelease: {
             const int b = PlatformButton(ev.xbutton.button);
@@ -568,13 +571,13 @@ void X11Driver::setTopEnabled(HWND, bool) {}
 
 [[gnu::hot]] Canvas* X11Driver::beginPaint(HWND top, IRect dirty) {
     TopWindow* t = find(top);
-    if (!t || !live()) return nullptr;
+    if (!t || !live() || !t->paintable(dirty)) return nullptr;
     t->buffer().begin(dirty);
     return &t->buffer();
 }
 
 [[gnu::hot]] void X11Driver::endPaint(HWND top) {
-    if (TopWindow* t = find(top); t && live()) t->buffer().present(t->shown());
+    if (TopWindow* t = find(top); t && live()) t->buffer().present(t->shown() && !t->stale());
 }
 
 bool X11Driver::startMove(HWND top, int screenX, int screenY, int button) {
