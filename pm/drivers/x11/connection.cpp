@@ -7,6 +7,8 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +89,94 @@ Bool ScreenChangeFromWire(Display* dpy, XEvent* re, xEvent* wire) {
     return True;
 }
 
+// The atoms we use, by name, and where each goes in Atoms (in the same order).
+constexpr const char* kAtomNames[] = {"WM_PROTOCOLS",
+                                      "WM_DELETE_WINDOW",
+                                      "_MOTIF_WM_HINTS",
+                                      "UTF8_STRING",
+                                      "_NET_WM_NAME",
+                                      "_NET_WM_PID",
+                                      "_NET_WM_ICON",
+                                      "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_NORMAL",
+                                      "_NET_WM_WINDOW_TYPE_DIALOG",
+                                      "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                                      "_NET_SUPPORTED",
+                                      "_NET_WM_MOVERESIZE",
+                                      "_NET_ACTIVE_WINDOW",
+                                      "_NET_WM_USER_TIME",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_ABOVE",
+                                      "_NET_WM_STATE_BELOW",
+                                      "_NET_WM_STATE_STICKY",
+                                      "_NET_WM_STATE_SKIP_TASKBAR",
+                                      "_NET_WM_STATE_SKIP_PAGER",
+                                      "_NET_WM_DESKTOP",
+                                      "PM_TIMESTAMP",
+                                      "_NET_WORKAREA",
+                                      "_NET_CURRENT_DESKTOP",
+                                      "_NET_FRAME_EXTENTS",
+                                      "_NET_REQUEST_FRAME_EXTENTS",
+                                      "AT_SPI_BUS"};
+static_assert(sizeof(Atoms) == std::size(kAtomNames) * sizeof(Atom));
+
+std::array<Atom*, std::size(kAtomNames)> SlotsOf(Atoms& a) {
+    return {&a.wmProtocols,
+            &a.wmDeleteWindow,
+            &a.motifWmHints,
+            &a.utf8String,
+            &a.netWmName,
+            &a.netWmPid,
+            &a.netWmIcon,
+            &a.netWmWindowType,
+            &a.netWmWindowTypeNormal,
+            &a.netWmWindowTypeDialog,
+            &a.netWmWindowTypeDropdownMenu,
+            &a.netSupported,
+            &a.netWmMoveresize,
+            &a.netActiveWindow,
+            &a.netWmUserTime,
+            &a.netWmState,
+            &a.netWmStateAbove,
+            &a.netWmStateBelow,
+            &a.netWmStateSticky,
+            &a.netWmStateSkipTaskbar,
+            &a.netWmStateSkipPager,
+            &a.netWmDesktop,
+            &a.timestamp,
+            &a.netWorkarea,
+            &a.netCurrentDesktop,
+            &a.netFrameExtents,
+            &a.netRequestFrameExtents,
+            &a.atSpiBus};
+}
+
 }  // namespace
+
+// RandR's version, the choice of its event and its monitors then go out at once, and
+// their answers are taken when the monitors are first asked, by when they have long
+// arrived.
+void Connection::takeAtoms() {
+    atomsPending_ = false;
+    if (Dead()) return;
+    xcb_connection_t* xc = XGetXCBConnection(dpy_);
+    const std::array<Atom*, std::size(kAtomNames)> slots = SlotsOf(atoms_);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(xc, {atomsAsked_[i]}, nullptr);
+        *slots[i] = r ? r->atom : None;
+        std::free(r);
+    }
+    const xcb_query_extension_reply_t* rr = xcb_get_extension_data(xc, &xcb_randr_id);
+    if (rr && rr->present) {
+        screenChange_ = rr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+        XESetWireToEvent(dpy_, screenChange_, ScreenChangeFromWire);
+        rrVersion_ = xcb_randr_query_version(xc, 1, 6).sequence;
+        xcb_randr_select_input(xc, static_cast<xcb_window_t>(root_),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+        rrMonitors_ = xcb_randr_get_monitors(xc, static_cast<xcb_window_t>(root_), 1).sequence;
+        xcb_flush(xc);
+    }
+}
 
 std::unique_ptr<Connection> Connection::Open() {
     XrmInitialize();
@@ -113,88 +202,18 @@ Connection::Connection(Display* dpy)
     XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(dpy_, OnIoErrorExit, nullptr);
 
-    const char* names[] = {"WM_PROTOCOLS",
-                           "WM_DELETE_WINDOW",
-                           "_MOTIF_WM_HINTS",
-                           "UTF8_STRING",
-                           "_NET_WM_NAME",
-                           "_NET_WM_PID",
-                           "_NET_WM_ICON",
-                           "_NET_WM_WINDOW_TYPE",
-                           "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
-                           "_NET_SUPPORTED",
-                           "_NET_WM_MOVERESIZE",
-                           "_NET_ACTIVE_WINDOW",
-                           "_NET_WM_USER_TIME",
-                           "_NET_WM_STATE",
-                           "_NET_WM_STATE_ABOVE",
-                           "_NET_WM_STATE_BELOW",
-                           "_NET_WM_STATE_STICKY",
-                           "_NET_WM_STATE_SKIP_TASKBAR",
-                           "_NET_WM_STATE_SKIP_PAGER",
-                           "_NET_WM_DESKTOP",
-                           "PM_TIMESTAMP",
-                           "_NET_WORKAREA",
-                           "_NET_CURRENT_DESKTOP",
-                           "_NET_FRAME_EXTENTS",
-                           "_NET_REQUEST_FRAME_EXTENTS",
-                           "AT_SPI_BUS"};
-    constexpr int kCount = sizeof(names) / sizeof(names[0]);
-    static_assert(sizeof(Atoms) == kCount * sizeof(Atom));
-    Atom* slots[kCount] = {&atoms_.wmProtocols,
-                           &atoms_.wmDeleteWindow,
-                           &atoms_.motifWmHints,
-                           &atoms_.utf8String,
-                           &atoms_.netWmName,
-                           &atoms_.netWmPid,
-                           &atoms_.netWmIcon,
-                           &atoms_.netWmWindowType,
-                           &atoms_.netWmWindowTypeNormal,
-                           &atoms_.netWmWindowTypeDialog,
-                           &atoms_.netWmWindowTypeDropdownMenu,
-                           &atoms_.netSupported,
-                           &atoms_.netWmMoveresize,
-                           &atoms_.netActiveWindow,
-                           &atoms_.netWmUserTime,
-                           &atoms_.netWmState,
-                           &atoms_.netWmStateAbove,
-                           &atoms_.netWmStateBelow,
-                           &atoms_.netWmStateSticky,
-                           &atoms_.netWmStateSkipTaskbar,
-                           &atoms_.netWmStateSkipPager,
-                           &atoms_.netWmDesktop,
-                           &atoms_.timestamp,
-                           &atoms_.netWorkarea,
-                           &atoms_.netCurrentDesktop,
-                           &atoms_.netFrameExtents,
-                           &atoms_.netRequestFrameExtents,
-                           &atoms_.atSpiBus};
-    // The atoms and whether the server has RandR in one round trip (through xcb, which
-    // waits for many answers at once where Xlib waits for each). RandR's version, the
-    // choice of its event and its monitors then go out at once, and their answers are
-    // taken when the monitors are first asked, by when they have long arrived.
+    // The atoms and whether the server has RandR go out in one flight (through xcb, which
+    // waits for many answers at once where Xlib waits for each), and their answers are
+    // taken when the atoms are first needed: after the font, whose fontconfig start takes
+    // far longer than the server takes to answer.
     xcb_connection_t* xc = XGetXCBConnection(dpy_);
     xcb_prefetch_extension_data(xc, &xcb_randr_id);
-    xcb_intern_atom_cookie_t asked[kCount];
-    for (int i = 0; i < kCount; ++i)
-        asked[i] = xcb_intern_atom(xc, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-    for (int i = 0; i < kCount; ++i) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(xc, asked[i], nullptr);
-        *slots[i] = r ? r->atom : None;
-        std::free(r);
-    }
-    const xcb_query_extension_reply_t* rr = xcb_get_extension_data(xc, &xcb_randr_id);
-    if (rr && rr->present) {
-        screenChange_ = rr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
-        XESetWireToEvent(dpy_, screenChange_, ScreenChangeFromWire);
-        rrVersion_ = xcb_randr_query_version(xc, 1, 6).sequence;
-        xcb_randr_select_input(xc, static_cast<xcb_window_t>(root_),
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
-        rrMonitors_ = xcb_randr_get_monitors(xc, static_cast<xcb_window_t>(root_), 1).sequence;
-        xcb_flush(xc);
-    }
+    for (size_t i = 0; i < std::size(kAtomNames); ++i)
+        atomsAsked_[i] =
+            xcb_intern_atom(xc, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i])
+                .sequence;
+    xcb_flush(xc);
+    atomsPending_ = true;
 
     if (const char* rms = XResourceManagerString(dpy_)) db_ = XrmGetStringDatabase(rms);
 }
@@ -318,7 +337,7 @@ std::vector<long> ReadLongs(Connection& c, Window w, Atom prop, Atom type, long 
 std::vector<Connection::Monitor> Connection::monitors() {
     std::vector<Monitor> out;
     if (Dead()) return out;
-    if (screenChange_ >= 0) {
+    if (screenChangeEvent() >= 0) {
         xcb_connection_t* xc = XGetXCBConnection(dpy_);
         if (rrVersion_) {
             // Monitors are RandR 1.5's.

@@ -45,7 +45,11 @@ class Connection {
     Visual* visual() const { return visual_; }
     Colormap colormap() const { return colormap_; }
     int depth() const { return depth_; }
-    const Atoms& atoms() const { return atoms_; }
+    // The answers to the atoms asked as the connection opened are taken at the first call.
+    const Atoms& atoms() {
+        if (atomsPending_) takeAtoms();
+        return atoms_;
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     // The root window's size as a ConfigureNotify of it tells (RandR resized the screen).
@@ -92,7 +96,10 @@ class Connection {
     std::vector<Monitor> monitors();
     // The type of RandR's event of a new screen size or new monitors, -1 without RandR.
     // It comes as an XConfigureEvent of the root window: the screen's size as it is now.
-    int screenChangeEvent() const { return screenChange_; }
+    int screenChangeEvent() {
+        if (atomsPending_) takeAtoms();
+        return screenChange_;
+    }
 
     // A server time of now, for requests that need one before any event has brought one:
     // a zero-length change of a property of a window of our own (ICCCM 2.1).
@@ -108,7 +115,10 @@ class Connection {
     Colormap colormap_;
     int depth_;
     int width_, height_;
+    void takeAtoms();
     Atoms atoms_{};
+    unsigned int atomsAsked_[sizeof(Atoms) / sizeof(Atom)] = {};
+    bool atomsPending_ = false;
     int screenChange_ = -1;
     unsigned int rrVersion_ = 0;   // RandR's version asked and not yet taken, or 0
     unsigned int rrMonitors_ = 0;  // RandR's monitors asked and not yet taken, or 0

@@ -75,7 +75,6 @@ X11Driver::X11Driver(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) 
     workArea_ = std::make_unique<WorkArea>(*conn_);
     screenW_ = conn_->width();
     screenH_ = conn_->height();
-    monitors_ = conn_->monitors();
 
     connSource_ = loop_.add([this](short, InputSink& sink) { drain(sink); });
     loop_.beforeEnding([this](InputSink& sink) { reportPositions(sink); });
@@ -263,6 +262,7 @@ bool X11Driver::drain(InputSink& sink) {
 }
 
 bool X11Driver::checkDisplay(InputSink& sink) {
+    knowMonitors();  // what they changed from
     std::vector<Connection::Monitor> now = conn_->monitors();
     if (conn_->width() == screenW_ && conn_->height() == screenH_ && now == monitors_) return false;
     // X positions count from the top, ours from the bottom: a taller or shorter screen
@@ -485,11 +485,20 @@ void X11Driver::noteUserTime(Time time) {
         if (t->kind() != TopKind::Popup && t->mapped()) t->setUserTime(time);
 }
 
+// The monitors as the connection found them when it opened: its question's answer, taken
+// when they are first needed (by then it has long arrived).
+void X11Driver::knowMonitors() {
+    if (monitorsKnown_) return;
+    monitors_ = conn_->monitors();
+    monitorsKnown_ = true;
+}
+
 int X11Driver::monitors(IRect* out, int max) {
     if (!live()) return WholeScreen(out, max, screenWidth(), screenHeight());
     // The monitors last asked stand while nothing has come from the server since: no
     // notice of a change taken in and not yet followed, none queued, nothing unread on the
     // connection. Anything there may tell of a change, and then they are asked again.
+    knowMonitors();
     pollfd fd{ConnectionNumber(conn_->dpy()), POLLIN, 0};
     const bool known =
         !displayDirty_ && XEventsQueued(conn_->dpy(), QueuedAlready) == 0 && poll(&fd, 1, 0) == 0;

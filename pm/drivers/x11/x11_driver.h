@@ -108,6 +108,8 @@ class X11Driver : public Driver {
     bool displayDirty_ = false;
     int screenW_ = 0, screenH_ = 0;
     std::vector<Connection::Monitor> monitors_;  // as the last change left them
+    bool monitorsKnown_ = false;
+    void knowMonitors();
     Atom atSpiBus_ = None;
     bool busRead_ = false;         // the address has been read (at the first wait)
     bool busPending_ = false;      // the address first read is still to be told
