@@ -194,9 +194,12 @@ void TopWindow::show(bool visible) {
     if (conn_.dead()) return;
     // A plain map: a raise before the first map makes some compositors place the
     // window afresh, and a new window comes on top anyway.
-    if (visible)
+    if (visible) {
+        // Sent at once, not with the first paint: the window manager frames the window
+        // (its own round trips) while the picture is drawn.
         XMapWindow(conn_.dpy(), window_);
-    else if (kind_ == TopKind::Popup)
+        conn_.flush(window_);
+    } else if (kind_ == TopKind::Popup)
         XUnmapWindow(conn_.dpy(), window_);
     else
         XWithdrawWindow(conn_.dpy(), window_, conn_.screen());
