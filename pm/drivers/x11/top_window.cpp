@@ -396,8 +396,8 @@ void TopWindow::toPicture(int xx, int xy, int& x, int& y) const {
 }
 
 void TopWindow::expose(int x, int y, int w, int h) {
-    if (stale_) return;  // the whole repaint asked for puts all of it there
     if (winW_ > buffer_->width() || winH_ > buffer_->height()) buffer_->paintMargins(winW_, winH_);
+    if (stale_) return;  // the whole repaint asked for puts the picture there
     buffer_->copyToWindow(x, y, w, h);
 }
 
