@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Xlib's header for extensions, for the hook that turns a wire event into an XEvent; it
 // defines min and max as macros.
@@ -153,8 +153,9 @@ std::array<Atom*, std::size(kAtomNames)> SlotsOf(Atoms& a) {
 
 }  // namespace
 
-// RandR's version, the choice of its event and its monitors then go out at once, and
-// their answers are taken when the monitors are first asked, by when they have long
+// The answers to the connection's first flight: the atoms, and whether the server has
+// RandR. RandR's version, the choice of its event and its monitors then go out at once,
+// and their answers are taken when the monitors are first asked, by when they have long
 // arrived.
 void Connection::takeAtoms() {
     atomsPending_ = false;
