@@ -401,11 +401,9 @@ void TopWindow::expose(int x, int y, int w, int h) {
     buffer_->copyToWindow(x, y, w, h);
 }
 
-bool TopWindow::noteVisibility(int state) {
+void TopWindow::noteVisibility(int state) {
     obscured_ = state == VisibilityFullyObscured;
-    if (obscured_ || !stale_) return false;
-    lost = true;
-    return true;
+    if (!obscured_ && stale_) lost = true;
 }
 
 // The server would clip every pixel of a paint of a covered window away, but not the

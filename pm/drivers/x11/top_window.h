@@ -86,9 +86,9 @@ class TopWindow {
     void expose(int x, int y, int w, int h);
     // A window of which no pixel shows (the server's VisibilityNotify says so) is not
     // painted: paintable() says no and marks the picture stale, and as soon as any of the
-    // window shows again it is repainted whole (lost is set; noteVisibility returns true).
+    // window shows again it is repainted whole (noteVisibility sets lost).
     // Under a compositing manager every window counts as unobscured and is always painted.
-    bool noteVisibility(int state);
+    void noteVisibility(int state);
     bool paintable(IRect dirty);
     bool stale() const { return stale_; }
     // From the user's first click on it, or the program's first activation of it, a

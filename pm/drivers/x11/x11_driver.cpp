@@ -315,7 +315,8 @@ bool X11Driver::handle(XEvent& ev, InputSink& sink) {
             t->expose(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
             return false;
         case VisibilityNotify:
-            anyLost_ = t->noteVisibility(ev.xvisibility.state) || anyLost_;
+            t->noteVisibility(ev.xvisibility.state);
+            anyLost_ = anyLost_ || t->lost;
             return false;
         case ButtonPress:
         case ButtonRelease: {
