@@ -422,17 +422,27 @@ int main(int argc, char** argv) {
 
     // The idle window: nothing but the client and the server (and a desktop) runs. perf
     // is given a moment to attach before the window opens.
-    if (quietOnly && idle > 0) {
-        // The turn, if one falls in the window or just before it, and three seconds after.
+    if (idle > 0) {
         timespec bt{};
         clock_gettime(CLOCK_BOOTTIME, &bt);
         const int64_t bootNs = static_cast<int64_t>(bt.tv_sec) * 1000000000LL + bt.tv_nsec;
         const int64_t sinceTurn = bootNs % 60000000000LL;
         const int64_t toTurn = 60000000000LL - sinceTurn;
-        if (sinceTurn < 3000000000LL)
-            sleepUntil(NowNs() + 3000000000LL - sinceTurn);
-        else if (toTurn < static_cast<int64_t>((idle + 4) * 1e9))
-            sleepUntil(NowNs() + toTurn + 3000000000LL);
+        if (quietOnly) {
+            // The turn, if one falls in the window or just before it, and three seconds after.
+            if (sinceTurn < 3000000000LL)
+                sleepUntil(NowNs() + 3000000000LL - sinceTurn);
+            else if (toTurn < static_cast<int64_t>((idle + 4) * 1e9))
+                sleepUntil(NowNs() + toTurn + 3000000000LL);
+        } else if (sinceTurn < 1500000000LL || toTurn < 4000000000LL) {
+            // The system calls are counted from a little before the window (perf takes a
+            // moment to attach, the window waits for a wakeup): the tick that sees a turn,
+            // up to a second after it, must come before the counting or inside the
+            // window, never between, where a window of whole minutes would count the
+            // record of that turn and the next one's both.
+            sleepUntil(NowNs() + (sinceTurn < 1500000000LL ? 0 : toTurn) + 2000000000LL -
+                       (sinceTurn < 1500000000LL ? sinceTurn : 0));
+        }
     }
     SyscallCount counting;
     if (idle > 0) {

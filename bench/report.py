@@ -37,8 +37,40 @@ def parse(path):
         for line in f:
             fields = dict(kv.split("=", 1) for kv in shlex.split(line) if "=" in kv)
             if "prog" in fields:
+                fields["syscalls_all"] = str(counts(fields.get("syscalls_min")).get("all", "NA"))
                 rows.append(fields)
     return rows
+
+
+def one_per_round(rows):
+    """The rows of a program's instances in a round (inst=0, 1, ...) made one: each figure
+    the median of the instances' in the rounds of starts (a start a hiccup met is one of
+    several), their mean in the others (what the instances spent together); the figures
+    that are no number (listings) the first instance's."""
+    out, groups = [], {}
+    for r in rows:
+        if "inst" not in r:
+            out.append(r)
+            continue
+        key = (r.get("round"), r["prog"])
+        if key not in groups:
+            groups[key] = []
+            out.append(key)
+        groups[key].append(r)
+    for k, item in enumerate(out):
+        if not isinstance(item, tuple):
+            continue
+        rs = groups[item]
+        merged = dict(rs[0])
+        of = statistics.median if item[0].startswith("start") else statistics.mean
+        for key in {k for r in rs for k in r} - {"round", "prog", "inst"}:
+            vals = [num(r, key) for r in rs]
+            vals = [v for v in vals if v is not None]
+            if vals:
+                merged[key] = repr(of(vals))
+        merged["instances"] = str(len(rs))
+        out[k] = merged
+    return out
 
 
 def num(row, key):
@@ -185,19 +217,30 @@ def paired(by, p, q, key, op=lambda a, b: a / b if b else None):
     return vals
 
 
+def instances_of(by):
+    """How many instances of each program a round's figures stand for."""
+    return max((int(num(r, "instances") or 1) for v in by.values() for r in v.values()), default=1)
+
+
 def across(by, p, key):
     return [num(by[k][p], key) for k in sorted(by) if p in by[k] and num(by[k][p], key) is not None]
 
 
-def live_report(rows, idle, settle):
+def live_report(every, idle, settle):
+    """every: the raw rows, one per instance"""
+    minutes = float(idle) / 60 if str(idle).isdigit() else None
+    for r in every:
+        # Wakeups are counted whole over a window of whole minutes; its rate a minute comes
+        # from the window's measured length, a hair off 60 s.
+        if minutes and num(r, "vcsw_min") is not None:
+            r["vcsw_whole_min"] = str(round(num(r, "vcsw_min") * minutes) / minutes)
+    rows = one_per_round(every)
     out = []
     targets = []  # (program, what, values, limit, digits)
     misses = []
     starts = rounds_of(rows, "start")
     idles = rounds_of(rows, "")
     crowds = rounds_of(rows, "crowd")
-    for r in rows:
-        r["syscalls_all"] = counts(r.get("syscalls_min")).get("all")
     ours = [p for p in ("tarvel", "zolm") if any(p in v for v in list(starts.values()) + list(idles.values()))]
     cg = {r["prog"]: r.get("file") for r in rows if r.get("round") == "startup"}
     cgmin = {r["prog"]: r for r in rows if r.get("round") == "cgminute"}
@@ -210,9 +253,11 @@ def live_report(rows, idle, settle):
                "(straddles) when the target falls inside it.")
     out.append("")
     if starts:
+        k = instances_of(starts)
         out.append(f"Start to first map: {len(starts)} interleaved rounds on one Xvfb (1024x768x24, no window "
-                   "manager), each round starting every program once, the order turned by one each round; "
-                   "instructions to the first map under callgrind, one start each")
+                   f"manager), each round starting every program {k} time(s) in {k} pass(es), the order turned "
+                   "by one each pass, a round's figure the median of its starts; instructions to the first map "
+                   "under callgrind, one start each")
         out.append(f"{'program':<34}{'map ms':>22}{'CPU to map ms':>22}{'x Xlib+Xft floor':>22}{'instructions M':>16}{'x floor':>9}")
         base_ir = startup_ir.get(MAP_FLOOR)
         for p in [q for q in ORDER if any(q in v for v in starts.values())]:
@@ -230,8 +275,9 @@ def live_report(rows, idle, settle):
     if idles:
         progs = [p for p in ORDER if any(p in v for v in idles.values())]
         out.append(f"Idle: {len(idles)} rounds of {idle} s windows (whole minutes, each holding its turns of the "
-                   f"boot clock's minute: TARVEL's text changing and its record stored), every program of a "
-                   f"round side by side over the same window, each on a fresh Xvfb of its own; memory {settle} s "
+                   f"boot clock's minute: TARVEL's text changing and its record stored), {instances_of(idles)} "
+                   "instance(s) of every program of a round side by side over the same window, each on a fresh "
+                   f"Xvfb of its own, a round's figure the mean of its instances; memory {settle} s "
                    "after the start. CPU is the scheduler's own sum over all threads "
                    "(/proc/PID/task/*/schedstat); wakeups are voluntary context switches; system calls are "
                    "counted by perf in the kernel.")
@@ -264,7 +310,8 @@ def live_report(rows, idle, settle):
             targets.append((p, f"X server CPU, one instance, <= {XSERVER_OF_FLOOR}x the floor's",
                             paired(idles, p, floor, "xcpu_ms_min"), XSERVER_OF_FLOOR))
             targets.append((p, "wakeups over whole minutes, more than the floor's",
-                            paired(idles, p, floor, "vcsw_min", lambda a, b: a - b), 0.0))
+                            paired(idles, p, floor, "vcsw_whole_min" if minutes else "vcsw_min",
+                                   lambda a, b: a - b), 0.0))
             targets.append((p, "wakeups a quiet minute (60)",
                             [abs(v - 60) for v in across(idles, p, "quiet_vcsw_min")], 1.0))
 
@@ -291,7 +338,8 @@ def live_report(rows, idle, settle):
         out.append(f"{'program':<28}{'turns':>7}{'records':>9}{'fsyncs':>8}{'per record':>12}"
                    f"{'CPU added, ms':>15}{'wakeups added':>15}")
         for p in ("tarvel", "floor-tarvel"):
-            rs = [v[p] for v in idles.values() if p in v and num(v[p], "rise_s")]
+            rs = [r for r in every if r["prog"] == p and re.fullmatch(r"\d+", r.get("round", ""))
+                  and num(r, "rise_s")]
             recs = sum(num(r, "unlinks") or 0 for r in rs)
             fs = sum(num(r, "fsyncs") or 0 for r in rs)
             added = lambda key, rate: median([num(r, key) - num(r, rate) * num(r, "rise_s") / 60

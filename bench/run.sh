@@ -2,18 +2,21 @@
 # The benchmark: TARVEL and ZOLM against their floors (the least plain Xlib + Xft program
 # doing the same visible work) and against the monitors a user would run instead.
 #
-# Usage: bash bench/run.sh [--quick] [--starts N] [--rounds N] [--crowd-rounds N]
-#                          [--idle S] [--record S] [--displays FIRST] [--no-live]
-#                          [--no-desktop] [--no-callgrind]
+# Usage: bash bench/run.sh [--quick] [--starts N] [--rounds N] [--instances N]
+#                          [--crowd-rounds N] [--idle S] [--record S] [--displays FIRST]
+#                          [--no-live] [--no-desktop] [--no-callgrind]
 #
-#   (default)        20 interleaved rounds of starts; 5 rounds of 60 s idle windows, every
-#                    program of a round side by side, each on its own server; 5 rounds of
-#                    twenty instances per server; one round on a desktop; the instruction
-#                    counts: about 18 minutes with the build
+#   (default)        20 interleaved rounds of starts, each starting every program 4 times;
+#                    5 rounds of 60 s idle windows, 4 instances of every program side by
+#                    side, each on its own server; 5 rounds of twenty instances per server;
+#                    one round on a desktop; the instruction counts: about 20 minutes with
+#                    the build
 #   --quick          6 rounds of starts, 2 idle rounds, 1 crowd round, no desktop: about 6
 #                    minutes
 #   --starts N       rounds of starts
 #   --rounds N       rounds of idle windows
+#   --instances N    starts of each program a round, and instances of each a round of idle
+#                    windows (at most 4)
 #   --crowd-rounds N rounds of twenty instances on one server
 #   --idle S         seconds of each idle window, a whole number of minutes
 #   --record S       seconds of request recording after the idle window (first round only)
@@ -33,13 +36,14 @@ main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
-starts=20 rounds=5 crowd_rounds=5 idle=60 record=20 settle=5 first_display=170
+starts=20 rounds=5 instances=4 crowd_rounds=5 idle=60 record=20 settle=5 first_display=170
 live=1 desktop=1 callgrind=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) starts=6 rounds=2 crowd_rounds=1 desktop=0 ;;
     --starts) starts=$2; shift ;;
     --rounds) rounds=$2; shift ;;
+    --instances) instances=$2; shift ;;
     --crowd-rounds) crowd_rounds=$2; shift ;;
     --idle) idle=$2; shift ;;
     --record) record=$2; shift ;;
@@ -47,12 +51,16 @@ while [ $# -gt 0 ]; do
     --no-live) live=0 ;;
     --no-desktop) desktop=0 ;;
     --no-callgrind) callgrind=0 ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,27p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
 if [ $((idle % 60)) != 0 ] || [ "$idle" -lt 60 ]; then
   echo "--idle must be a whole number of minutes: every figure is judged over whole minutes" >&2
+  exit 2
+fi
+if [ "$instances" -lt 1 ] || [ "$instances" -gt 4 ]; then
+  echo "--instances must be 1 to 4: the idle windows use a display for each instance" >&2
   exit 2
 fi
 
@@ -131,33 +139,43 @@ probe() {  # display xpid name settle idle record [probe options...]
   local n=$1 xpid=$2 name=$3 settle=$4 idle_s=$5 rec_s=$6
   shift 6
   # Each program keeps its profile from start to start, as a user's does (the warm-up
-  # start creates it). It lives on the disk of the build, not in a tmpfs: a durable
-  # commit must reach a disk.
-  # A program named in later_clock runs, its probe with it, with a boot clock that many
+  # start creates it); the further instances of an idle round have one each. It lives on
+  # the disk of the build, not in a tmpfs: a durable commit must reach a disk.
+  local ini=$profiles/$name.ini
+  [ "${inst:-0}" = 0 ] || ini=$profiles/$name-$inst.ini
+  # With clock_s set, the program runs, its probe with it, with a boot clock that many
   # seconds on (a time namespace of its own).
   local clock=()
-  if [ "$name" = "${later_clock%%=*}" ] && [ -n "${later_clock#*=}" ]; then
-    clock=("${timens[@]}" --boottime "${later_clock#*=}")
-  fi
+  [ -z "${clock_s:-}" ] || clock=("${timens[@]}" --boottime "$clock_s")
   # shellcheck disable=SC2086  # the command is a program and its arguments
-  DISPLAY=:$n USER_INI=$profiles/$name.ini "${clock[@]}" "$build/bench/bench_probe" \
+  DISPLAY=:$n USER_INI=$ini "${clock[@]}" "$build/bench/bench_probe" \
     --xpid "$xpid" --settle "$settle" --idle "$idle_s" --record "$rec_s" "$@" -- ${cmd[$name]}
 }
-# Both writers of a record commit it as their boot clock's minute turns, side by side in
-# the same millisecond, and two commits at once meet on the same disk: how often each
-# one's fsyncs find a write still under way, and wait (a wakeup each), then depends on the
-# other's writes. The floor of TARVEL's work therefore idles with its boot clock 30
-# seconds on, in a time namespace of its own (its probe in it too, so that the minute it
-# tells from the quiet ones is the one its record rises in); where no time namespace can
-# be made, side by side.
-later_clock=
+# Every writer of a record (each instance of TARVEL and of its floor) commits it as its
+# boot clock's minute turns, and instances side by side would do so in the same
+# millisecond: two commits at once meet on the same disk, and how often each one's fsyncs
+# find a write still under way, and wait (a wakeup each), then depends on the other's
+# writes. So in the idle windows each writer runs with a boot clock of its own, in a time
+# namespace, the 2N writers' turns spread evenly over the minute (its probe in it too, so
+# that the minute it tells from the quiet ones is the one its record rises in); where no
+# time namespace can be made, side by side.
 timens=(unshare --time)
 [ "$(id -u)" -eq 0 ] || timens=(unshare --user --map-current-user --time)
+timens_ok=0
 if "${timens[@]}" --boottime 30 true 2>/dev/null; then
-  later_clock=floor-tarvel=30
+  timens_ok=1
 else
   echo "note: no time namespace to be had: the record's commits of TARVEL and its floor meet" >&2
 fi
+clock_of() {  # name instance: the seconds its boot clock runs on in an idle window, if any
+  local j
+  case "$1" in
+    tarvel) j=$((2 * $2)) ;;
+    floor-tarvel) j=$((2 * $2 + 1)) ;;
+    *) return 0 ;;
+  esac
+  [ "$timens_ok" = 0 ] || echo $((j * 60 / (2 * instances)))
+}
 schedstat_ms() {  # CPU time of all threads of a process, in ms
   awk '{ s += $1 } END { printf "%.3f", s / 1e6 }' /proc/"$1"/task/*/schedstat
 }
@@ -175,37 +193,49 @@ if [ "$live" = 1 ]; then
   echo "warm-up (page cache, font caches, profiles): one start of each, not counted" >&2
   for p in "${starters[@]}" floor-tarvel floor-zolm; do probe "$d" "$xp" "$p" 0 0 0 >/dev/null || true; done
 
-  # Starts: one server, every starter once a round, the order turned by one each round.
+  # Starts: one server; in each round every starter starts N times, in N passes whose
+  # order is turned by one each pass.
   for r in $(seq 1 "$starts"); do
     echo "starts, round $r/$starts" >&2
-    for p in $(rotate "$r" "${starters[@]}"); do
-      line=$(probe "$d" "$xp" "$p" 0 0 0) || line="failed=1"
-      echo "round=start$r prog=$p $line" >>"$raw"
+    for i in $(seq 0 $((instances - 1))); do
+      for p in $(rotate $(((r - 1) * instances + i)) "${starters[@]}"); do
+        line=$(probe "$d" "$xp" "$p" 0 0 0) || line="failed=1"
+        echo "round=start$r prog=$p inst=$i $line" >>"$raw"
+      done
     done
   done
   xvfb_off "$xp"
 
-  # Idle minutes: every program of a round at once, each on a fresh server of its own,
-  # over the same window, so that a round's ratios share the machine's load of the
-  # moment. A window of whole minutes holds as many turns of the boot clock's minute
-  # (TARVEL's text changing, its record rising) as it has minutes.
+  # Idle minutes: N instances of every program of a round at once, each on a fresh
+  # server of its own, over the same window, so that a round's ratios share the machine's
+  # load of the moment; a round's figure of a program is the mean of its instances, as
+  # two processes doing the same work the same way differ by a fifth and more in the CPU
+  # the kernel spends on their wakeups. A window of whole minutes holds as many turns of
+  # the boot clock's minute (TARVEL's text changing, its record rising) as it has minutes.
   for r in $(seq 1 "$rounds"); do
-    echo "idle, round $r/$rounds: ${idlers[*]} side by side, ${idle} s" >&2
-    rec=0; [ "$r" = 1 ] && rec=$record
+    echo "idle, round $r/$rounds: $instances of each of ${idlers[*]} side by side, ${idle} s" >&2
     k=0
-    for p in "${idlers[@]}"; do
-      (
-        set +e
-        n=$((first_display + 1 + k))
-        x=$(xvfb_on "$n")
-        line=$(probe "$n" "$x" "$p" "$settle" "$idle" "$([ "$p" = xclock ] && echo 0 || echo "$rec")") || line="failed=1"
-        xvfb_off "$x"
-        echo "round=$r prog=$p $line" >"$work/idle-$r-$p"
-      ) &
-      k=$((k + 1))
+    for i in $(seq 0 $((instances - 1))); do
+      rec=0; [ "$r" = 1 ] && [ "$i" = 0 ] && rec=$record
+      for p in "${idlers[@]}"; do
+        (
+          set +e
+          n=$((first_display + k))
+          x=$(xvfb_on "$n")
+          line=$(inst=$i clock_s=$(clock_of "$p" "$i") probe "$n" "$x" "$p" "$settle" "$idle" \
+            "$([ "$p" = xclock ] && echo 0 || echo "$rec")") || line="failed=1"
+          xvfb_off "$x"
+          echo "round=$r prog=$p inst=$i $line" >"$work/idle-$r-$p-$i"
+        ) &
+        k=$((k + 1))
+      done
     done
     wait
-    for p in "${idlers[@]}"; do cat "$work/idle-$r-$p" >>"$raw" 2>/dev/null || echo "round=$r prog=$p failed=1" >>"$raw"; done
+    for i in $(seq 0 $((instances - 1))); do
+      for p in "${idlers[@]}"; do
+        cat "$work/idle-$r-$p-$i" >>"$raw" 2>/dev/null || echo "round=$r prog=$p inst=$i failed=1" >>"$raw"
+      done
+    done
   done
 
   # Twenty instances on one server: what the server pays for them, side by side.
