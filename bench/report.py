@@ -427,6 +427,19 @@ def live_report(every, idle, settle):
                     out.append("      " + ", ".join(f"{k} {b1.get(k, 0) / 1e6:.1f}/{b2.get(k, 0) / 1e6:.1f}"
                                                     for k in keys[:8]))
                     out.append(f"      (function by function: {cg.get(p)})")
+            elif what.startswith("wakeups over"):
+                of = lambda q: [r for r in every if r["prog"] == q and re.fullmatch(r"\d+", r.get("round", ""))]
+                for q in (p, floor):
+                    rs = of(q)
+                    whole = sorted(round(num(r, "vcsw_whole_min")) for r in rs if num(r, "vcsw_whole_min") is not None)
+                    tally = ", ".join(f"{v} x{whole.count(v)}" for v in sorted(set(whole)))
+                    sysc = syscall_medians(rs)
+                    out.append(f"    {name(q)}: wakeups a minute, instance by instance: {tally or 'NA'}; a minute's "
+                               f"fdatasyncs {fmt(sysc.get('fdatasync', 0.0) if sysc else None)}, fsyncs "
+                               f"{fmt(sysc.get('fsync', 0.0) if sysc else None)}, unlinks "
+                               f"{fmt(sysc.get('unlink', 0.0) if sysc else None)}")
+                out.append("    (a wakeup more or less in a record's minute is a wait inside its fdatasyncs: the "
+                           "disk's, where both make the same system calls)")
             elif what.startswith("private"):
                 for q in (p, REFERENCE):
                     r = idles.get(1, {}).get(q)
