@@ -440,8 +440,8 @@ int main(int argc, char** argv) {
             // up to a second after it, must come before the counting or inside the
             // window, never between, where a window of whole minutes would count the
             // record of that turn and the next one's both.
-            sleepUntil(NowNs() + (sinceTurn < 1500000000LL ? 0 : toTurn) + 2000000000LL -
-                       (sinceTurn < 1500000000LL ? sinceTurn : 0));
+            const int64_t pastTurn = sinceTurn < 1500000000LL ? sinceTurn : -toTurn;
+            sleepUntil(NowNs() + 2000000000LL - pastTurn);
         }
     }
     SyscallCount counting;

@@ -47,7 +47,17 @@ def one_per_round(rows):
     the median of the instances' in the rounds of starts (a start a hiccup met is one of
     several), their mean in the others (what the instances spent together); the figures
     that are no number (listings) the first instance's."""
-    out, groups = [], {}
+    def merged(rs):
+        m = dict(rs[0])
+        of = statistics.median if m.get("round", "").startswith("start") else statistics.mean
+        for key in {k for r in rs for k in r} - {"round", "prog", "inst"}:
+            vals = [v for v in (num(r, key) for r in rs) if v is not None]
+            if vals:
+                m[key] = repr(of(vals))
+        m["instances"] = str(len(rs))
+        return m
+
+    out, groups = [], {}  # out holds a row, or the list of a round's instances of a program
     for r in rows:
         if "inst" not in r:
             out.append(r)
@@ -55,22 +65,14 @@ def one_per_round(rows):
         key = (r.get("round"), r["prog"])
         if key not in groups:
             groups[key] = []
-            out.append(key)
+            out.append(groups[key])
         groups[key].append(r)
-    for k, item in enumerate(out):
-        if not isinstance(item, tuple):
-            continue
-        rs = groups[item]
-        merged = dict(rs[0])
-        of = statistics.median if item[0].startswith("start") else statistics.mean
-        for key in {k for r in rs for k in r} - {"round", "prog", "inst"}:
-            vals = [num(r, key) for r in rs]
-            vals = [v for v in vals if v is not None]
-            if vals:
-                merged[key] = repr(of(vals))
-        merged["instances"] = str(len(rs))
-        out[k] = merged
-    return out
+    return [merged(x) if isinstance(x, list) else x for x in out]
+
+
+def idle_instances(every, p):
+    """The raw rows of p in the idle rounds (whose round is a bare number), one per instance."""
+    return [r for r in every if r["prog"] == p and re.fullmatch(r"\d+", r.get("round", ""))]
 
 
 def num(row, key):
@@ -338,8 +340,7 @@ def live_report(every, idle, settle):
         out.append(f"{'program':<28}{'turns':>7}{'records':>9}{'fsyncs':>8}{'per record':>12}"
                    f"{'CPU added, ms':>15}{'wakeups added':>15}")
         for p in ("tarvel", "floor-tarvel"):
-            rs = [r for r in every if r["prog"] == p and re.fullmatch(r"\d+", r.get("round", ""))
-                  and num(r, "rise_s")]
+            rs = [r for r in idle_instances(every, p) if num(r, "rise_s")]
             recs = sum(num(r, "unlinks") or 0 for r in rs)
             fs = sum(num(r, "fsyncs") or 0 for r in rs)
             added = lambda key, rate: median([num(r, key) - num(r, rate) * num(r, "rise_s") / 60
@@ -428,9 +429,8 @@ def live_report(every, idle, settle):
                                                     for k in keys[:8]))
                     out.append(f"      (function by function: {cg.get(p)})")
             elif what.startswith("wakeups over"):
-                of = lambda q: [r for r in every if r["prog"] == q and re.fullmatch(r"\d+", r.get("round", ""))]
                 for q in (p, floor):
-                    rs = of(q)
+                    rs = idle_instances(every, q)
                     whole = sorted(round(num(r, "vcsw_whole_min")) for r in rs if num(r, "vcsw_whole_min") is not None)
                     tally = ", ".join(f"{v} x{whole.count(v)}" for v in sorted(set(whole)))
                     sysc = syscall_medians(rs)
