@@ -90,12 +90,16 @@ bool WriteAheadLogged(const std::string& path) {
 }
 
 // SQLite as this process uses it, set before its first use: each connection is used by one
-// thread at a time, so no call needs to take the connection's mutex, and no allocation
-// needs to be counted (and so take the allocator's) for statistics nobody reads.
+// thread at a time, so no call needs to take the connection's mutex; no allocation needs
+// to be counted (and so take the allocator's) for statistics nobody reads; and the page
+// cache takes its memory a page at a time as pages are read, not twenty pages' worth up
+// front, which a profile of a few pages never fills (each fresh page of memory is a fault
+// at the start).
 void ConfigureSqlite() {
     static const bool done = [] {
         sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         return true;
     }();
     (void)done;
