@@ -255,11 +255,15 @@ def live_report(every, idle, settle):
                "(straddles) when the target falls inside it.")
     out.append("")
     if starts:
-        k = instances_of(starts)
+        each = {p: max(int(num(v[p], "instances") or 1) for v in starts.values() if p in v)
+                for p in {p for v in starts.values() for p in v}}
+        k = max(each.values())
+        k_others = min(each.values())
+        yardsticks = f", the other yardsticks {k_others}," if k_others != k else ""
         out.append(f"Start to first map: {len(starts)} interleaved rounds on one Xvfb (1024x768x24, no window "
-                   f"manager), each round starting every program {k} time(s) in {k} pass(es), the order turned "
-                   "by one each pass, a round's figure the median of its starts; instructions to the first map "
-                   "under callgrind, one start each")
+                   f"manager), each round starting our programs and the Xlib+Xft floor {k} time(s){yardsticks} "
+                   "in passes whose order is turned by one each pass, a round's figure the median of its "
+                   "starts; instructions to the first map under callgrind, one start each")
         out.append(f"{'program':<34}{'map ms':>22}{'CPU to map ms':>22}{'x Xlib+Xft floor':>22}{'instructions M':>16}{'x floor':>9}")
         base_ir = startup_ir.get(MAP_FLOOR)
         for p in [q for q in ORDER if any(q in v for v in starts.values())]:

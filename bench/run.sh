@@ -2,11 +2,12 @@
 # The benchmark: TARVEL and ZOLM against their floors (the least plain Xlib + Xft program
 # doing the same visible work) and against the monitors a user would run instead.
 #
-# Usage: bash bench/run.sh [--quick] [--starts N] [--rounds N] [--instances N]
+# Usage: bash bench/run.sh [--quick] [--starts N] [--per-round N] [--rounds N] [--instances N]
 #                          [--crowd-rounds N] [--idle S] [--record S] [--displays FIRST]
 #                          [--no-live] [--no-desktop] [--no-callgrind]
 #
-#   (default)        20 interleaved rounds of starts, each starting every program 4 times;
+#   (default)        20 interleaved rounds of starts, each starting our programs and the
+#                    Xlib+Xft floor 32 times and the other yardsticks 8 times;
 #                    5 rounds of 60 s idle windows, 4 instances of every program side by
 #                    side, each on its own server; 5 rounds of twenty instances per server;
 #                    one round on a desktop; the instruction counts: about 20 minutes with
@@ -15,8 +16,9 @@
 #                    minutes
 #   --starts N       rounds of starts
 #   --rounds N       rounds of idle windows
-#   --instances N    starts of each program a round, and instances of each a round of idle
-#                    windows (at most 4)
+#   --per-round N    starts of our programs and the Xlib+Xft floor in a round of starts (the
+#                    other yardsticks a quarter as many)
+#   --instances N    instances of each program in a round of idle windows (at most 4)
 #   --crowd-rounds N rounds of twenty instances on one server
 #   --idle S         seconds of each idle window, a whole number of minutes
 #   --record S       seconds of request recording after the idle window (first round only)
@@ -36,12 +38,13 @@ main() {
 cd "$(dirname "$0")/.."
 root=$PWD
 
-starts=20 rounds=5 instances=4 crowd_rounds=5 idle=60 record=20 settle=5 first_display=170
+starts=20 per_round=32 rounds=5 instances=4 crowd_rounds=5 idle=60 record=20 settle=5 first_display=170
 live=1 desktop=1 callgrind=1
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) starts=6 rounds=2 crowd_rounds=1 desktop=0 ;;
+    --quick) starts=6 per_round=8 rounds=2 crowd_rounds=1 desktop=0 ;;
     --starts) starts=$2; shift ;;
+    --per-round) per_round=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --instances) instances=$2; shift ;;
     --crowd-rounds) crowd_rounds=$2; shift ;;
@@ -51,12 +54,16 @@ while [ $# -gt 0 ]; do
     --no-live) live=0 ;;
     --no-desktop) desktop=0 ;;
     --no-callgrind) callgrind=0 ;;
-    *) sed -n '2,27p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,29p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
 if [ $((idle % 60)) != 0 ] || [ "$idle" -lt 60 ]; then
   echo "--idle must be a whole number of minutes: every figure is judged over whole minutes" >&2
+  exit 2
+fi
+if [ "$per_round" -lt 1 ]; then
+  echo "--per-round must be 1 or more" >&2
   exit 2
 fi
 if [ "$instances" -lt 1 ] || [ "$instances" -gt 4 ]; then
@@ -193,12 +200,21 @@ if [ "$live" = 1 ]; then
   echo "warm-up (page cache, font caches, profiles): one start of each, not counted" >&2
   for p in "${starters[@]}" floor-tarvel floor-zolm; do probe "$d" "$xp" "$p" 0 0 0 >/dev/null || true; done
 
-  # Starts: one server; in each round every starter starts N times, in N passes whose
-  # order is turned by one each pass.
+  # Starts: one server; in each round our programs and the floor they are judged against
+  # start N times, in N passes whose order is turned by one each pass, and the other
+  # yardsticks (reported beside them, judged against nothing) in the first quarter of the
+  # passes. A start's CPU time varies by a sixth from one start to the next on this kind
+  # of machine, the same program doing the same work: a round's median of N starts is as
+  # good as that over the square root of N, and its ratio to the floor's with it.
+  judged=("${ours[@]}" floor-xft)
+  all_passes=$((per_round / 4))
+  [ "$all_passes" -ge 1 ] || all_passes=1
   for r in $(seq 1 "$starts"); do
     echo "starts, round $r/$starts" >&2
-    for i in $(seq 0 $((instances - 1))); do
-      for p in $(rotate $(((r - 1) * instances + i)) "${starters[@]}"); do
+    for i in $(seq 0 $((per_round - 1))); do
+      who=("${judged[@]}")
+      [ "$i" -ge "$all_passes" ] || who=("${starters[@]}")
+      for p in $(rotate $(((r - 1) * per_round + i)) "${who[@]}"); do
         line=$(probe "$d" "$xp" "$p" 0 0 0) || line="failed=1"
         echo "round=start$r prog=$p inst=$i $line" >>"$raw"
       done
