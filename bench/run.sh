@@ -203,9 +203,10 @@ if [ "$live" = 1 ]; then
   # Starts: one server; in each round our programs and the floor they are judged against
   # start N times, in N passes whose order is turned by one each pass, and the other
   # yardsticks (reported beside them, judged against nothing) in the first quarter of the
-  # passes. A start's CPU time varies by a sixth from one start to the next on this kind
-  # of machine, the same program doing the same work: a round's median of N starts is as
-  # good as that over the square root of N, and its ratio to the floor's with it.
+  # passes. A start's CPU time varies by a sixth either way from one start to the next on
+  # this kind of machine, the same program doing the same work, so a round's median of N
+  # starts is good to about a sixth over the square root of N, and so is its ratio to the
+  # floor's.
   judged=("${ours[@]}" floor-xft)
   all_passes=$((per_round / 4))
   [ "$all_passes" -ge 1 ] || all_passes=1
