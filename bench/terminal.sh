@@ -3,27 +3,29 @@
 # `watch -n 1 cat /proc/uptime` and `top -d 1` in a pane of the same size: CPU over the
 # idle window (its children's included: watch runs cat every second), wakeups per
 # minute, and the bytes written to the terminal, second by second (tmux pipe-pane).
-# Then the CPU one change of the figure costs, at 80 x 24 and at 300 x 100 side by side:
-# ZOLM's CPU over the window divided by the seconds in which it wrote anything (its figure
-# changes nearly every second; TARVEL's once a minute, so the idle figures above are its).
+# Then the CPU one change of the figure costs, at 80 x 24 and at 300 x 100 side by side,
+# in rounds: ZOLM's CPU over the window divided by the seconds in which it wrote anything
+# (its figure changes nearly every second; TARVEL's once a minute, so the idle figures
+# above are its), and the ratio of the two sizes within each round.
 #
-# Usage: bash bench/terminal.sh [--idle S]   (default 60 s per program and size; not part
-# of the tests)
+# Usage: bash bench/terminal.sh [--idle S] [--rounds N]   (default 60 s per program and
+# size, 5 rounds of the two sizes; not part of the tests)
 #
 # Targets: one wakeup a second; TARVEL writes nothing in a second whose text does not
 # change and fewer than 200 bytes in one where it does; CPU over the idle window at most
-# a tenth of watch's; a change costs about the same at 300 x 100 as at 80 x 24 (what
-# changed, not the screen). Builds in Release in build-bench-tty/ and writes the report
+# a tenth of watch's; a change costs the same at 300 x 100 as at 80 x 24 (what changed,
+# not the screen): the middle half of the rounds' ratios within 1.2. Builds in Release in build-bench-tty/ and writes the report
 # to build-bench-tty/bench-results/<time>/report.txt.
 set -euo pipefail
 
 main() {
 cd "$(dirname "$0")/.."
-idle=60
+idle=60 rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --idle) idle=$2; shift ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    --rounds) rounds=$2; shift ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
@@ -109,17 +111,35 @@ for p in tarvel zolm; do
   python3 -c "r = ${cpu[$p]} / max(${cpu[watch]}, 1e-9); print('%s: CPU %.3f of watch\\'s (target <= 0.1): %s' % ('$p', r, 'ok' if r <= 0.1 else 'MISSED'))" | tee -a "$report"
 done
 
-# CPU per change by the terminal's size.
+# CPU per change by the terminal's size: both sizes side by side over the same window,
+# so that a round's ratio shares the machine's load of the moment, in rounds, the ratio
+# taken within each.
 echo | tee -a "$report"
-printf '%-8s %22s %22s %8s\n' what "80x24 ms/change" "300x100 ms/change" ratio | tee -a "$report"
-for p in zolm; do
-  measure "$p-small" 80 24 "$build/$p"
-  small=$PER small_busy=$BUSY
-  measure "$p-large" 300 100 "$build/$p"
-  large=$PER large_busy=$BUSY
-  printf '%-8s %14.3f (%3d ch) %14.3f (%3d ch) %8.2f\n' "$p" "$small" "$small_busy" "$large" "$large_busy" \
-    "$(python3 -c "print($large / max($small, 1e-9))")" | tee -a "$report"
+printf '%-8s %22s %22s %8s\n' round "80x24 ms/change" "300x100 ms/change" ratio | tee -a "$report"
+ratios=()
+for r in $(seq 1 "$rounds"); do
+  for size in "80 24" "300 100"; do
+    (
+      # shellcheck disable=SC2086  # the size is two numbers
+      measure "zolm-$r-${size% *}" $size "$build/zolm"
+      echo "$PER $BUSY" >"$work/change-$r-${size% *}"
+    ) &
+  done
+  wait
+  read -r small small_busy <"$work/change-$r-80"
+  read -r large large_busy <"$work/change-$r-300"
+  ratio=$(python3 -c "print($large / max($small, 1e-9))")
+  ratios+=("$ratio")
+  printf '%-8s %14.3f (%3d ch) %14.3f (%3d ch) %8.3f\n' "$r" "$small" "$small_busy" "$large" \
+    "$large_busy" "$ratio" | tee -a "$report"
 done
+python3 - "${ratios[@]}" <<'PY' | tee -a "$report"
+import statistics, sys
+r = sorted(float(x) for x in sys.argv[1:])
+q = statistics.quantiles(r, n=4, method="inclusive") if len(r) > 1 else [r[0]] * 3
+verdict = "PASS" if q[2] <= 1.2 else ("MISS" if q[0] > 1.2 else "MISS (straddles)")
+print("zolm: a change at 300x100 against one at 80x24 (<= 1.2): %.3f [%.3f-%.3f]  %s" % (q[1], q[0], q[2], verdict))
+PY
 echo "report: $report"
 }
-main "$@"
+main "$@"; exit $?
