@@ -14,8 +14,8 @@
 # Targets: one wakeup a second; TARVEL writes nothing in a second whose text does not
 # change and fewer than 200 bytes in one where it does; CPU over the idle window at most
 # a tenth of watch's; a change costs the same at 300 x 100 as at 80 x 24 (what changed,
-# not the screen): the middle half of the rounds' ratios within 1.2. Builds in Release in build-bench-tty/ and writes the report
-# to build-bench-tty/bench-results/<time>/report.txt.
+# not the screen): the middle half of the rounds' ratios within 1.2. Builds in Release in
+# build-bench-tty/ and writes the report to build-bench-tty/bench-results/<time>/report.txt.
 set -euo pipefail
 
 main() {
