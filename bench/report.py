@@ -219,9 +219,18 @@ def paired(by, p, q, key, op=lambda a, b: a / b if b else None):
     return vals
 
 
+def instances_each(by):
+    """How many instances (or starts) a round's figure of each program stands for."""
+    each = {}
+    for v in by.values():
+        for p, r in v.items():
+            each[p] = max(each.get(p, 1), int(num(r, "instances") or 1))
+    return each
+
+
 def instances_of(by):
-    """How many instances of each program a round's figures stand for."""
-    return max((int(num(r, "instances") or 1) for v in by.values() for r in v.values()), default=1)
+    """How many instances of every program a round's figures stand for."""
+    return max(instances_each(by).values(), default=1)
 
 
 def across(by, p, key):
@@ -255,10 +264,8 @@ def live_report(every, idle, settle):
                "(straddles) when the target falls inside it.")
     out.append("")
     if starts:
-        each = {p: max(int(num(v[p], "instances") or 1) for v in starts.values() if p in v)
-                for p in {p for v in starts.values() for p in v}}
-        k = max(each.values())
-        k_others = min(each.values())
+        each = instances_each(starts)
+        k, k_others = max(each.values()), min(each.values())
         yardsticks = f", the other yardsticks {k_others}," if k_others != k else ""
         out.append(f"Start to first map: {len(starts)} interleaved rounds on one Xvfb (1024x768x24, no window "
                    f"manager), each round starting our programs and the Xlib+Xft floor {k} time(s){yardsticks} "

@@ -12,8 +12,8 @@
 #                    side, each on its own server; 5 rounds of twenty instances per server;
 #                    one round on a desktop; the instruction counts: about 20 minutes with
 #                    the build
-#   --quick          6 rounds of starts, 2 idle rounds, 1 crowd round, no desktop: about 6
-#                    minutes
+#   --quick          6 rounds of starts (8 starts a round), 2 idle rounds, 1 crowd round,
+#                    no desktop: about 6 minutes
 #   --starts N       rounds of starts
 #   --rounds N       rounds of idle windows
 #   --per-round N    starts of our programs and the Xlib+Xft floor in a round of starts (the
